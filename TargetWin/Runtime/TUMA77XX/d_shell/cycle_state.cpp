@@ -1,0 +1,3 @@
+#include "TargetWin/Runtime/TUMA77XX/d_shell/cycle_state.h"
+
+CycleState cycle_state;

@@ -1,0 +1,26 @@
+#include "TargetWin/Runtime/TUMA77XX/d_shell/events.h"
+
+const char event_texts[11][30] = {
+    "Operating mode ONLINE", "Operating mode STOP",  "System start/init",
+    "Resource was provided", "Operating mode RESET", "Run cycle",
+    "Operating mode LOAD",   "Resource unlocked/free", "Entering dispatcher",
+    "Exiting dispatcher",    "Before reading the request",
+};
+
+ModuleHook module_hook_table[kModuleCount][kHookSlots] = {};
+
+void rt_raise_event(uint16_t event, int32_t a, void* b) {
+    if (event >= kHookSlots) return;
+    for (uint16_t m = 0; m < kModuleCount; ++m) {
+        if (ModuleHook hook = module_hook_table[m][event]) hook(a, b);
+    }
+}
+
+ModuleHook (*rt_hook_table(uint16_t* count))[kHookSlots] {
+    if (count != nullptr) *count = kModuleCount;
+    return module_hook_table;
+}
+
+void rt_set_hook(uint16_t module, uint16_t event, ModuleHook hook) {
+    if (module < kModuleCount && event < kHookSlots) module_hook_table[module][event] = hook;
+}

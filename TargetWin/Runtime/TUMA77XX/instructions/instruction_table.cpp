@@ -1,0 +1,75 @@
+#include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
+
+#include <cstring>
+
+#include "TargetWin/Runtime/TUMA77XX/instructions/control_flow.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/instruction_list.h"
+
+#define MVL_TABLE_ROW(row, name, handler) {name, handler},
+const InstructionRow instruction_table[kMvlHandlerCount] = {MVL_INSTRUCTION_ROWS(MVL_TABLE_ROW)};
+#undef MVL_TABLE_ROW
+
+namespace {
+
+#define MVL_COUNT_ROW(row, name, handler) +1
+static_assert(0 MVL_INSTRUCTION_ROWS(MVL_COUNT_ROW) == kMvlHandlerCount, "the row list holds 312 rows");
+#undef MVL_COUNT_ROW
+
+constexpr bool rows_are_in_order() {
+    uint32_t expected = 0;
+    bool ok = true;
+#define MVL_CHECK_ROW(row, name, handler) ok = ok && (row) == expected++;
+    MVL_INSTRUCTION_ROWS(MVL_CHECK_ROW)
+#undef MVL_CHECK_ROW
+    return ok;
+}
+static_assert(rows_are_in_order(), "rows are listed in row order without gaps");
+
+// For each row, the first row of the same mnemonic: a doubled mnemonic names one
+// handler in both its rows.
+struct FirstRows {
+    uint16_t of[kMvlHandlerCount];
+    FirstRows() {
+        for (uint32_t r = 0; r < kMvlHandlerCount; ++r) {
+            of[r] = static_cast<uint16_t>(r);
+            for (uint32_t e = 0; e < r; ++e) {
+                if (std::strncmp(instruction_table[e].name, instruction_table[r].name, sizeof instruction_table[r].name) == 0) {
+                    of[r] = static_cast<uint16_t>(e);
+                    break;
+                }
+            }
+        }
+    }
+};
+
+const FirstRows& first_rows() {
+    static const FirstRows rows;
+    return rows;
+}
+
+}  // namespace
+
+uint32_t mvl_handler_count() { return kMvlHandlerCount; }
+
+const InstructionRow* mvl_handler_table() { return instruction_table; }
+
+TAddr mvl_handler_token(uint32_t row) {
+    if (row >= kMvlHandlerCount) return 0;
+    return tgt_handler_token(first_rows().of[row]);
+}
+
+InstructionHandler mvl_handler_for_word(uint32_t word) {
+    uint32_t row = 0;
+    if (!tgt_decode_handler_token(word, &row) || row >= kMvlHandlerCount) return nullptr;
+    return instruction_table[row].handler;
+}
+
+int32_t mvl_find_row(const char* name) {
+    for (uint32_t r = 0; r < kMvlHandlerCount; ++r) {
+        if (std::strncmp(instruction_table[r].name, name, sizeof instruction_table[r].name) == 0)
+            return static_cast<int32_t>(r);
+    }
+    return -1;
+}
+
+void mvl_unbuilt(TAddr) {}

@@ -1,0 +1,37 @@
+// The instruction table: 312 rows of mnemonic and handler, in the fixed row order
+// of instruction_list.h. A program names a handler by its token (target_memory.h),
+// 16 x the first row of its mnemonic; tokens are decoded, never called.
+#pragma once
+
+#include <cstdint>
+
+#include "TargetWin/Runtime/TUMA77XX/d_shell/target_memory.h"
+
+// A handler gets the address of its own record: handler word, next-record word,
+// then one 32-bit operand word each.
+using InstructionHandler = void (*)(TAddr record);
+
+struct InstructionRow {
+    char name[16];  // NUL-padded; every mnemonic has at most 11 characters
+    InstructionHandler handler;
+};
+
+constexpr uint32_t kMvlHandlerCount = 312;
+extern const InstructionRow instruction_table[kMvlHandlerCount];
+
+uint32_t mvl_handler_count();
+const InstructionRow* mvl_handler_table();
+
+// The token under which a row's handler is published: that of its mnemonic's first row.
+TAddr mvl_handler_token(uint32_t row);
+// The handler a program word names, or nullptr when the word is no handler token.
+InstructionHandler mvl_handler_for_word(uint32_t word);
+// The first row whose mnemonic equals name exactly (at most 16 bytes compared); -1 when none.
+int32_t mvl_find_row(const char* name);
+
+// Operand word i of a record (the words after the handler and next-record words).
+inline uint32_t mvl_operand(TAddr record, uint32_t i) { return tgt_load32(record + 8 + 4 * i); }
+inline TAddr mvl_operand_address(TAddr record, uint32_t i) { return record + 8 + 4 * i; }
+
+// Handlers of the rows whose family is not built yet: they do nothing.
+void mvl_unbuilt(TAddr record);
