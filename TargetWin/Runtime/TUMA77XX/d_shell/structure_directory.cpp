@@ -8,6 +8,7 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/scheduler.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/statics_layout.h"
+#include "links/service_requests.h"
 
 namespace {
 
@@ -210,6 +211,10 @@ int16_t res_accept_request(const uint8_t* message, uint32_t length) {
     if (veto != 0) return veto;
     mvl_install_request_list(message, length);
     return 0;
+}
+
+int16_t res_accept_request_list(uint16_t channel) {
+    return res_accept_request(svc_request_buffer(channel), svc_received_length);
 }
 
 int16_t mvl_install_request_list(const uint8_t* message, uint32_t length) {

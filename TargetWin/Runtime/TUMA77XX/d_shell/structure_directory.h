@@ -101,6 +101,9 @@ void res_reset();
 // Offers a request message (type byte 32, u32 row count n, n rows) to the modules with
 // event 10 and installs it unless a module vetoes: 0 accepted, else the veto value.
 int16_t res_accept_request(const uint8_t* message, uint32_t length);
+// The same for the request that arrived on a service channel (its request buffer
+// and the received length).
+int16_t res_accept_request_list(uint16_t channel);
 // Installs a request message: 1 a new directory was built, 0 the list equals the
 // current one (nothing changes, binding flag 0), -1 refused or failed (a row count
 // that does not fit the length installs nothing; a failed build frees everything).
