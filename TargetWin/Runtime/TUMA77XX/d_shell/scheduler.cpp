@@ -7,6 +7,7 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/events.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/message_log.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
 
 CycleStatistics cycle_statistics;
@@ -243,6 +244,7 @@ void sched_set_mode(uint8_t mode) {
             if (veto == 1) break;
             set_mode_directly(kModeLoad);
             rt_on_load_mode();
+            res_clear_data(0);
             break;
         }
         default:
