@@ -123,13 +123,15 @@ TEST_F(KernelShellTest, TimerThatCannotStartIsLoggedAndFailsTheStart) {
     EXPECT_EQ(shell_events, (std::vector<int>{kEventShellInit, kEventStartInit}));
 }
 
-TEST_F(KernelShellTest, ExitStopsAndClosesBothChannels) {
+TEST_F(KernelShellTest, ExitStopsClosesBothChannelsAndFreesTheStructures) {
     chan_set_transport(0, &fake_transport);
     chan_set_transport(1, &fake_transport);
     cycle_state.mode.store(kModeOnline);
+    rt_set_load_permission(2);
     EXPECT_EQ(rt_exit(), 1);
     EXPECT_EQ(sched_get_mode(), kModeStop);
     EXPECT_EQ(fake.closes, 2);
+    EXPECT_EQ(rt_get_load_permission(), 0);  // every structure freed
 }
 
 TEST_F(KernelShellTest, LoadPermissionIsSetAndCleared) {
