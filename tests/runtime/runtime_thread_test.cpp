@@ -94,33 +94,33 @@ TEST_F(RuntimeThreadTest, TimerThatCannotStartEndsTheThreadWithoutAStep) {
     EXPECT_EQ(sched_get_mode(), kModeStop);
 }
 
-TEST_F(RuntimeThreadTest, ChannelsArePolledWhileServerIs0) {
+struct ServerCase {
+    const char* name;
+    const char* config;
+    uint16_t server;
+    bool polled;
+};
+
+class ServerSettingTest : public RuntimeThreadTest, public ::testing::WithParamInterface<ServerCase> {};
+
+TEST_P(ServerSettingTest, ChannelsArePolledOnlyWhileServerIs0) {
+    if (GetParam().config != nullptr) folder_.write("Quennet.cfg", GetParam().config);
     chan_set_transport(0, &counting_transport);
     ASSERT_TRUE(rt_start_thread());
     ASSERT_TRUE(wait_for_cycles(3));
     rt_stop_thread();
-    EXPECT_EQ(rt_server_setting(), 0);
-    EXPECT_GE(receives.load(), 2);
+    EXPECT_EQ(rt_server_setting(), GetParam().server);
+    if (GetParam().polled) {
+        EXPECT_GE(receives.load(), 2);  // a poll follows every step
+    } else {
+        EXPECT_EQ(receives.load(), 0);
+    }
 }
 
-TEST_F(RuntimeThreadTest, ServerKeepsOnlyItsLow16Bits) {
-    folder_.write("Quennet.cfg", "[GLOBAL]\nSERVER=65536\n");
-    chan_set_transport(0, &counting_transport);
-    ASSERT_TRUE(rt_start_thread());
-    ASSERT_TRUE(wait_for_cycles(3));
-    rt_stop_thread();
-    EXPECT_EQ(rt_server_setting(), 0);
-    EXPECT_GE(receives.load(), 2);
-}
-
-TEST_F(RuntimeThreadTest, ChannelsAreNotPolledWhenServerIs1) {
-    folder_.write("Quennet.cfg", "[GLOBAL]\nSERVER=1\n");
-    chan_set_transport(0, &counting_transport);
-    ASSERT_TRUE(rt_start_thread());
-    ASSERT_TRUE(wait_for_cycles(3));
-    rt_stop_thread();
-    EXPECT_EQ(rt_server_setting(), 1);
-    EXPECT_EQ(receives.load(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(Settings, ServerSettingTest,
+                         ::testing::Values(ServerCase{"NoConfiguration", nullptr, 0, true},
+                                           ServerCase{"Server1", "[GLOBAL]\nSERVER=1\n", 1, false},
+                                           ServerCase{"Server65536KeepsLow16Bits", "[GLOBAL]\nSERVER=65536\n", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
