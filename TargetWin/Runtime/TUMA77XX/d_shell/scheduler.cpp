@@ -1,6 +1,7 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/scheduler.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "TargetWin/Runtime/TUMA77XX/d_shell/config.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/cycle_state.h"
@@ -69,14 +70,15 @@ TAddr run_chain(TAddr record, bool* exhausted) {
         }
         const TAddr r = cycle_state.next_record;
         const uint8_t* words = tgt_span(r, 8);
-        InstructionHandler handler = nullptr;
-        if (words != nullptr) handler = mvl_handler_for_word(tgt_load32(r));
+        uint32_t handler_word = 0;
+        if (words != nullptr) std::memcpy(&handler_word, words, 4);
+        const InstructionHandler handler = mvl_handler_for_word(handler_word);
         if (handler == nullptr) {
             // Not an instruction: the pass ends here, and so will the next.
             cycle_state.end_flag.store(kEndFlagEnd);
             break;
         }
-        cycle_state.next_record = tgt_load32(r + 4);
+        std::memcpy(&cycle_state.next_record, words + 4, 4);
         handler(r);
         --budget;
     }
