@@ -60,7 +60,8 @@ int16_t d80_init(int16_t argc, char** argv) {
     // and serving the links, so that a damaged file can be replaced remotely.
     int16_t result = -2;
     if (rt_restore() == 1) {
-        result = 1;
+        // Of the data restored, only the structures flagged as retained survive.
+        result = res_clear_data(0x10) == 1 ? 1 : -2;
         sched_set_status(kStatusGoodStart);
     } else {
         sched_set_status(kStatusNoRestartData);

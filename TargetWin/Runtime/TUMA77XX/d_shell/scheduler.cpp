@@ -52,6 +52,14 @@ void set_mode_directly(uint8_t mode) { cycle_state.mode.store(mode); }
 // path does not wait for it.
 [[gnu::noinline]] TAddr jump_target() { return cycle_state.next_record; }
 
+// Offers a mode change to the hooks with a {code, veto} block; a veto of 1 refuses it.
+bool vetoed(uint16_t event, int32_t code) {
+    int16_t veto = 0;
+    EventVeto block{&code, &veto};
+    rt_raise_event(event, 2, &block);
+    return veto == 1;
+}
+
 // The chain runner; exhausted tells whether the budget stopped it.
 TAddr run_chain(TAddr record, bool* exhausted) {
     *exhausted = false;
@@ -235,13 +243,7 @@ void sched_set_mode(uint8_t mode) {
             if (sched.status & kStatusNoOnline) set_mode_directly(kModeStop);
             break;
         case kModeStop:
-            if (cycle_state.mode.load() == kModeOnline) {
-                int32_t code = 1;
-                int16_t veto = 0;
-                EventVeto block{&code, &veto};
-                rt_raise_event(kEventStop, 2, &block);
-                if (veto == 1) break;
-            }
+            if (cycle_state.mode.load() == kModeOnline && vetoed(kEventStop, 1)) break;
             set_mode_directly(kModeStop);
             break;
         case kModeReset:
@@ -250,17 +252,12 @@ void sched_set_mode(uint8_t mode) {
             rt_raise_event(kEventReset, 0, nullptr);
             set_mode_directly(kModeReset);
             break;
-        case kModeLoad: {
-            int32_t code = 6;
-            int16_t veto = 0;
-            EventVeto block{&code, &veto};
-            rt_raise_event(kEventLoad, 2, &block);
-            if (veto == 1) break;
+        case kModeLoad:
+            if (vetoed(kEventLoad, 6)) break;
             set_mode_directly(kModeLoad);
             rt_on_load_mode();
             res_clear_data(0);
             break;
-        }
         default:
             break;
     }
