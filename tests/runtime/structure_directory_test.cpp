@@ -10,35 +10,11 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/self_description.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/statics_layout.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/request_list.h"
 
 namespace {
 
-struct Row {
-    std::string name;
-    uint32_t count;
-    uint32_t element_size;
-    uint8_t flags;
-    uint16_t type;
-    uint8_t spare = 0;
-};
-
-// A request message as service request 32 carries it.
-std::vector<uint8_t> request_message(const std::vector<Row>& rows) {
-    std::vector<uint8_t> m(5 + 28 * rows.size(), 0);
-    m[0] = 32;
-    const uint32_t n = static_cast<uint32_t>(rows.size());
-    std::memcpy(&m[1], &n, 4);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        uint8_t* r = &m[5 + 28 * i];
-        std::memcpy(r, rows[i].name.data(), std::min<size_t>(rows[i].name.size(), 16));
-        std::memcpy(r + 16, &rows[i].count, 4);
-        std::memcpy(r + 20, &rows[i].element_size, 4);
-        r[24] = rows[i].flags;
-        r[25] = rows[i].spare;
-        std::memcpy(r + 26, &rows[i].type, 2);
-    }
-    return m;
-}
+using Row = RequestRow;
 
 Row program_row(uint32_t words) { return Row{"MVL", 1, words, 0x10, 1}; }
 
