@@ -297,6 +297,15 @@ TEST_F(DirectoryTest, WriteAccessOutsideEveryStructureIsRefused) {
     EXPECT_EQ(rt_write_access(kTgtPoolABase, &b, 1), 1);
 }
 
+TEST_F(DirectoryTest, AnAdmittedWriteIsCheckedAgainByTheTargetSpace) {
+    // DSPMain as restart data could leave it: a program beyond the target space.
+    tgt_store32(rt_get_mvl_ref(), 0x03000000);
+    rt_set_mvl_words(4);
+    const uint32_t word = 7;
+    EXPECT_EQ(mvl_write_access(0x03000000, &word, 4), 1);
+    EXPECT_FALSE(tgt_write(0x03000000, &word, 4));
+}
+
 TEST_F(DirectoryTest, ClearDataZeroesTheRowsThatShareNoBitWithTheMask) {
     install({program_row(5), {"SAVED", 1, 4, 0x02, 0}, {"KEPT", 1, 4, 0x10, 0}});
     bind();
