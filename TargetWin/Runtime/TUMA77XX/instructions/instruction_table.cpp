@@ -2,23 +2,29 @@
 
 #include <cstring>
 
+#include "TargetWin/Runtime/TUMA77XX/instructions/bit_logic.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/block_instructions.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/control_flow.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_list.h"
 
-#define MVL_TABLE_ROW(row, name, handler) {name, handler},
+#define MVL_TABLE_ROW(row, name, handler, signature) {name, handler},
 const InstructionRow instruction_table[kMvlHandlerCount] = {MVL_INSTRUCTION_ROWS(MVL_TABLE_ROW)};
 #undef MVL_TABLE_ROW
 
+#define MVL_SIGNATURE_ROW(row, name, handler, signature) signature,
+static const char* const operand_signatures[kMvlHandlerCount] = {MVL_INSTRUCTION_ROWS(MVL_SIGNATURE_ROW)};
+#undef MVL_SIGNATURE_ROW
+
 namespace {
 
-#define MVL_COUNT_ROW(row, name, handler) +1
+#define MVL_COUNT_ROW(row, name, handler, signature) +1
 static_assert(0 MVL_INSTRUCTION_ROWS(MVL_COUNT_ROW) == kMvlHandlerCount, "the row list holds 312 rows");
 #undef MVL_COUNT_ROW
 
 constexpr bool rows_are_in_order() {
     uint32_t expected = 0;
     bool ok = true;
-#define MVL_CHECK_ROW(row, name, handler) ok = ok && (row) == expected++;
+#define MVL_CHECK_ROW(row, name, handler, signature) ok = ok && (row) == expected++;
     MVL_INSTRUCTION_ROWS(MVL_CHECK_ROW)
 #undef MVL_CHECK_ROW
     return ok;
@@ -70,6 +76,11 @@ int32_t mvl_find_row(const char* name) {
             return static_cast<int32_t>(r);
     }
     return -1;
+}
+
+const char* mvl_operand_signature(uint32_t row) {
+    if (row >= kMvlHandlerCount) return nullptr;
+    return operand_signatures[row];
 }
 
 void mvl_unbuilt(TAddr) {}

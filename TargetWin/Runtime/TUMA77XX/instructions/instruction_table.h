@@ -29,6 +29,9 @@ InstructionHandler mvl_handler_for_word(uint32_t word);
 // The first row whose mnemonic equals name exactly (at most 16 bytes compared); -1 when none.
 int32_t mvl_find_row(const char* name);
 
+// The operand signature of a row (grammar in instruction_list.h); nullptr past the table.
+const char* mvl_operand_signature(uint32_t row);
+
 // Operand word i of a record (the words after the handler and next-record words).
 inline uint32_t mvl_operand(TAddr record, uint32_t i) { return tgt_load32(record + 8 + 4 * i); }
 inline TAddr mvl_operand_address(TAddr record, uint32_t i) { return record + 8 + 4 * i; }
