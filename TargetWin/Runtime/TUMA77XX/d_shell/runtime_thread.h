@@ -1,0 +1,21 @@
+// The runtime thread: builds the start-up arguments from the program path, reads
+// GLOBAL/SERVER, runs d80_init and then loops: one scheduler step under the model
+// lock; while SERVER is 0, a poll of service channels 0, 1 and 2; a 1 ms sleep.
+// The loop ends only on the stop flag, which the process sets to end it before it
+// exits (rt_stop_thread); a cycle timer that cannot start ends it at once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Starts the runtime thread once; false when it already runs or cannot start.
+bool rt_start_thread();
+// Sets the stop flag and waits for the thread to end; the caller must not hold
+// the model lock. Nothing when the thread never ran.
+void rt_stop_thread();
+// True while the thread's body runs.
+bool rt_thread_active();
+// The thread's body; answers 0.
+int rt_thread_main(const std::atomic<bool>& stop);
+// GLOBAL/SERVER as the runtime thread read it (low 16 bits).
+uint16_t rt_server_setting();

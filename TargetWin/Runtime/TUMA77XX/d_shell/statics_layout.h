@@ -1,0 +1,35 @@
+// Fixed addresses inside the kernel statics region of target memory. Entries are
+// listed in address order; the check below keeps them apart and inside the region.
+#pragma once
+
+#include <cstdint>
+
+#include "TargetWin/Runtime/TUMA77XX/d_shell/target_memory.h"
+
+// DSPMain, the runtime's main structure (layout in scheduler.h).
+constexpr TAddr kDspMainAddr = kTgtStaticsBase;
+constexpr uint32_t kDspMainSize = 180;
+
+namespace statics_layout_check {
+
+struct Entry {
+    TAddr addr;
+    uint32_t size;
+};
+
+constexpr Entry kEntries[] = {
+    {kDspMainAddr, kDspMainSize},
+};
+
+constexpr bool entries_apart_and_inside() {
+    TAddr end = kTgtStaticsBase;
+    for (const Entry& e : kEntries) {
+        if (e.addr < end || e.size == 0) return false;
+        end = e.addr + e.size;
+    }
+    return end <= kTgtStaticsBase + kTgtStaticsSize;
+}
+
+static_assert(entries_apart_and_inside(), "statics entries overlap or leave the statics region");
+
+}  // namespace statics_layout_check
