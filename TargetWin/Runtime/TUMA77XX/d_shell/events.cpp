@@ -1,5 +1,7 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/events.h"
 
+#include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
+
 const char event_texts[11][30] = {
     "Operating mode ONLINE", "Operating mode STOP",  "System start/init",
     "Resource was provided", "Operating mode RESET", "Run cycle",
@@ -7,7 +9,14 @@ const char event_texts[11][30] = {
     "Exiting dispatcher",    "Before reading the request",
 };
 
-ModuleHook module_hook_table[kModuleCount][kHookSlots] = {};
+// Module 1, the structure directory, registers its method tables on event 11.
+ModuleHook module_hook_table[kModuleCount][kHookSlots] = {
+    {},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+     res_install_methods},
+    {},
+    {},
+};
 
 void rt_raise_event(uint16_t event, int32_t a, void* b) {
     if (event >= kHookSlots) return;

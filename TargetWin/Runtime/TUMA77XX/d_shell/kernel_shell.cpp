@@ -10,6 +10,7 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/events.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/message_log.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/scheduler.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
 #include "links/channels.h"
 #include "links/service_requests.h"
 #include "platform/directory.h"
@@ -42,6 +43,7 @@ void rt_set_ready(uint8_t value) { ready_byte.store(value); }
 int16_t d80_init(int16_t argc, char** argv) {
     rt_raise_event(kEventShellInit, argc, argv);
     cfg_read(argc, argv);
+    res_reset();
     sched_set_mode(kModeStop);
     for (uint16_t channel : kOpenedChannels) {
         uint16_t size = 0;
@@ -76,6 +78,7 @@ int16_t d80_init(int16_t argc, char** argv) {
 int16_t rt_exit() {
     sched_set_mode(kModeStop);
     for (uint16_t channel : kOpenedChannels) chan_close(channel);
+    res_free_all();
     return 1;
 }
 
@@ -86,6 +89,10 @@ int16_t rt_restore() {
     // and the start goes on without a program, as for a missing file.
     chan_resume_all();
     return -2;
+}
+
+int16_t rt_write_access(TAddr address, const void* data, uint32_t length) {
+    return mvl_write_access(address, data, length);
 }
 
 int16_t rt_begin_write() { return 1; }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "TargetWin/Runtime/TUMA77XX/d_shell/target_memory.h"
+
 // Load permission: 0 none, 1 after a self-description was built, 2 after ONLINE.
 // The service requests that read or write by address are refused while it is 0.
 int16_t rt_set_load_permission(uint16_t value);
@@ -25,6 +27,10 @@ int16_t d80_init(int16_t argc, char** argv);
 int16_t rt_exit();
 // Restores the program from the restart data: 1 restored, else -2.
 int16_t rt_restore();
+
+// The write-access check of a write by address (structure_directory.h): 0 refused,
+// 1 admitted, 2 admitted as a change to be saved.
+int16_t rt_write_access(TAddr address, const void* data, uint32_t length);
 
 // Hooks where a device port would veto or prepare an operation; here they agree.
 int16_t rt_begin_write();

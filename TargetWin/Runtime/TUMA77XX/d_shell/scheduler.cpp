@@ -7,6 +7,7 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/events.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/message_log.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
 
 CycleStatistics cycle_statistics;
@@ -243,6 +244,7 @@ void sched_set_mode(uint8_t mode) {
             if (veto == 1) break;
             set_mode_directly(kModeLoad);
             rt_on_load_mode();
+            res_clear_data(0);
             break;
         }
         default:
@@ -259,6 +261,7 @@ uint16_t sched_get_overruns() { return sched.overruns.load(); }
 void sched_set_overruns(uint16_t mask) { sched.overruns.store(mask); }
 uint16_t sched_get_running_bit() { return sched.running_bit.load(); }
 uint8_t sched_get_first_used_level() { return cycle_state.first_used_level.load(); }
+TAddr sched_resume_record(uint16_t level) { return level < kLevelCount ? sched.resume[level] : 0; }
 
 void sched_statistics(uint32_t now, uint16_t pending, uint16_t before, std::atomic<uint16_t>* overruns) {
     const uint16_t watched = cycle_statistics.watched_bit.load(relaxed);

@@ -111,6 +111,8 @@ void sched_set_overruns(uint16_t mask);
 // The level last dispatched (0 before any); the first used level.
 uint16_t sched_get_running_bit();
 uint8_t sched_get_first_used_level();
+// The record at which level's next pass continues (0 for other levels).
+TAddr sched_resume_record(uint16_t level);
 
 // Statistics of one tick (timer thread): the ms tick, the pending mask after and
 // before this tick, and the overrun mask, whose watched bit the statistics consume.

@@ -9,6 +9,8 @@
 // DSPMain, the runtime's main structure (layout in scheduler.h).
 constexpr TAddr kDspMainAddr = kTgtStaticsBase;
 constexpr uint32_t kDspMainSize = 180;
+// The word the program pointer names while no program is bound (it stays 0).
+constexpr TAddr kDummyProgramWordAddr = kDspMainAddr + kDspMainSize;
 
 namespace statics_layout_check {
 
@@ -19,6 +21,7 @@ struct Entry {
 
 constexpr Entry kEntries[] = {
     {kDspMainAddr, kDspMainSize},
+    {kDummyProgramWordAddr, 4},
 };
 
 constexpr bool entries_apart_and_inside() {
