@@ -13,9 +13,9 @@ namespace {
 constexpr int32_t kMinL = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMaxL = std::numeric_limits<int32_t>::max();
 
-class ArithmeticTest : public ::testing::TestWithParam<InstructionCase> {};
+class ArithmeticTest : public InstructionCaseTest {};
 
-TEST_P(ArithmeticTest, GivesTheDefinedResult) { run_instruction_case(GetParam()); }
+TEST_P(ArithmeticTest, GivesTheDefinedResult) { run_case(GetParam()); }
 
 const InstructionCase kArithmeticCases[] = {
     // Division truncates toward zero; the remainder has the dividend's sign.
@@ -145,31 +145,34 @@ struct SweepCase {
     bool count;  // the second operand is a W shift count
 };
 
-class IntegerSweepTest : public ::testing::TestWithParam<SweepCase> {};
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.op << c.type; }
 
-void store_int(const InstructionBench& bench, const char* name, char type, int64_t v) {
-    if (type == 'W') bench.store<int16_t>(name, static_cast<int16_t>(v));
-    else bench.store<int32_t>(name, static_cast<int32_t>(v));
-}
+class IntegerSweepTest : public InstructionTest<SweepCase> {
+protected:
+    void set_int(const char* name, char type, int64_t v) {
+        if (type == 'W') set_value<int16_t>(name, static_cast<int16_t>(v));
+        else set_value<int32_t>(name, static_cast<int32_t>(v));
+    }
+    int64_t result(char type) { return type == 'W' ? value<int16_t>("r") : value<int32_t>("r"); }
+};
 
 TEST_P(IntegerSweepTest, MatchesA64BitReference) {
     const SweepCase& c = GetParam();
     const int bits = c.type == 'W' ? 16 : 32;
     const std::string mnemonic = std::string(c.op) + c.type;
-    InstructionBench bench(mnemonic + " a b r");
-    ASSERT_TRUE(bench.ok());
+    load_chain(mnemonic + " a b r");
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<int64_t> seconds = sweep_values(c.count ? 16 : bits);
     if (c.count) {
         for (int n = -40; n <= 40; ++n) seconds.push_back(n);
     }
     for (int64_t a : sweep_values(bits)) {
         for (int64_t b : seconds) {
-            store_int(bench, "a", c.type, a);
-            if (c.count) bench.store<int16_t>("b", static_cast<int16_t>(b));
-            else store_int(bench, "b", c.type, b);
-            bench.run();
-            const int64_t got = c.type == 'W' ? bench.load<int16_t>("r") : bench.load<int32_t>("r");
-            ASSERT_EQ(got, reference(c.op, a, b, bits)) << mnemonic << " " << a << " " << b;
+            set_int("a", c.type, a);
+            if (c.count) set_value<int16_t>("b", static_cast<int16_t>(b));
+            else set_int("b", c.type, b);
+            run();
+            ASSERT_EQ(result(c.type), reference(c.op, a, b, bits)) << mnemonic << " " << a << " " << b;
         }
     }
 }
@@ -186,19 +189,22 @@ INSTANTIATE_TEST_SUITE_P(Operations, IntegerSweepTest,
                                            SweepCase{"ROR", 'L', true}, SweepCase{"ROL", 'L', true}),
                          [](const auto& info) { return std::string(info.param.op) + info.param.type; });
 
-TEST(IntegerSweepTest, NegationMatchesA64BitReference) {
-    for (const char type : {'W', 'L'}) {
-        const int bits = type == 'W' ? 16 : 32;
-        InstructionBench bench(std::string("NEG") + type + " a r");
-        ASSERT_TRUE(bench.ok());
-        for (int64_t a : sweep_values(bits)) {
-            store_int(bench, "a", type, a);
-            bench.run();
-            const int64_t got = type == 'W' ? bench.load<int16_t>("r") : bench.load<int32_t>("r");
-            ASSERT_EQ(got, wrap(-a, bits)) << type << " " << a;
-        }
+class NegationSweepTest : public IntegerSweepTest {};
+
+TEST_P(NegationSweepTest, MatchesA64BitReference) {
+    const char type = GetParam().type;
+    const int bits = type == 'W' ? 16 : 32;
+    load_chain(std::string("NEG") + type + " a r");
+    ASSERT_FALSE(HasFatalFailure());
+    for (int64_t a : sweep_values(bits)) {
+        set_int("a", type, a);
+        run();
+        ASSERT_EQ(result(type), wrap(-a, bits)) << type << " " << a;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, NegationSweepTest, ::testing::Values(SweepCase{"NEG", 'W', false}, SweepCase{"NEG", 'L', false}),
+                         [](const auto& info) { return std::string(info.param.op) + info.param.type; });
 
 // VRZ keeps its state in its own cells; a step is one run with the inputs given.
 struct CounterStep {
@@ -216,23 +222,25 @@ struct CounterCase {
     std::vector<CounterStep> steps;
 };
 
-class CounterTest : public ::testing::TestWithParam<CounterCase> {};
+void PrintTo(const CounterCase& c, std::ostream* os) { *os << c.title; }
+
+class CounterTest : public InstructionTest<CounterCase> {};
 
 TEST_P(CounterTest, CountsEdgesOfUpAndDown) {
     const CounterCase& c = GetParam();
-    InstructionBench bench("VRZ - up down reset zero counter memory");
-    ASSERT_TRUE(bench.ok());
-    bench.store<int16_t>("counter", c.start);
-    bench.store<uint8_t>("zero", c.zero_start);
+    load_chain("VRZ up down reset zero counter memory");
+    ASSERT_FALSE(HasFatalFailure());
+    set_value<int16_t>("counter", c.start);
+    set_value<uint8_t>("zero", c.zero_start);
     int step = 0;
     for (const CounterStep& s : c.steps) {
-        bench.store<uint8_t>("up", s.up);
-        bench.store<uint8_t>("down", s.down);
-        bench.store<uint8_t>("reset", s.reset);
-        bench.run();
-        EXPECT_EQ(bench.load<int16_t>("counter"), s.counter) << "step " << step;
-        EXPECT_EQ(bench.load<uint8_t>("zero"), s.zero) << "step " << step;
-        const uint16_t memory = bench.load<uint16_t>("memory");
+        set_value<uint8_t>("up", s.up);
+        set_value<uint8_t>("down", s.down);
+        set_value<uint8_t>("reset", s.reset);
+        run();
+        EXPECT_EQ(value<int16_t>("counter"), s.counter) << "step " << step;
+        EXPECT_EQ(value<uint8_t>("zero"), s.zero) << "step " << step;
+        const uint16_t memory = value<uint16_t>("memory");
         EXPECT_EQ(memory & 0xFF, s.down) << "step " << step;
         EXPECT_EQ(memory >> 8, s.up) << "step " << step;
         ++step;

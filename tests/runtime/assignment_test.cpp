@@ -14,9 +14,9 @@ constexpr uint8_t kT = 0xFF;
 constexpr int32_t kMinL = std::numeric_limits<int32_t>::min();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-class AssignmentTest : public ::testing::TestWithParam<InstructionCase> {};
+class AssignmentTest : public InstructionCaseTest {};
 
-TEST_P(AssignmentTest, GivesTheDefinedResult) { run_instruction_case(GetParam()); }
+TEST_P(AssignmentTest, GivesTheDefinedResult) { run_case(GetParam()); }
 
 const InstructionCase kAssignmentCases[] = {
     // Copies.

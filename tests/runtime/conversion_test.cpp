@@ -15,9 +15,9 @@ constexpr int32_t kMaxL = std::numeric_limits<int32_t>::max();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-class ConversionTest : public ::testing::TestWithParam<InstructionCase> {};
+class ConversionTest : public InstructionCaseTest {};
 
-TEST_P(ConversionTest, GivesTheDefinedResult) { run_instruction_case(GetParam()); }
+TEST_P(ConversionTest, GivesTheDefinedResult) { run_case(GetParam()); }
 
 const InstructionCase kConversionCases[] = {
     // From B.
@@ -51,7 +51,7 @@ const InstructionCase kConversionCases[] = {
     {"ConvYF_packed_value", "ConvYF a r", {Y("a", {1, 0, 0, 0, 0, 0, 0, 1})}, {F("r", 129.0f)}},
     {"ConvYT_packed_value", "ConvYT a r", {Y("a", {1, 0, 0, 0, 0, 0, 0, 1})}, {T("r", "129")}},
     {"ConvYBN_copies_n_elements", "ConvYBN 3 a r", {Y("a", {1, 2, 3, 4, 5, 6, 7, 8})}, {Bs("r", {1, 2, 3})}},
-    {"ConvYBN_count_0_writes_nothing", "ConvYBN 0 a r", {Y("a", {1, 2, 3, 4, 5, 6, 7, 8}), B("r", 9)}, {B("r", 9)}},
+    {"ConvYBN_count_0_writes_nothing", ".cell r B[1]\nConvYBN 0 a r", {Y("a", {1, 2, 3, 4, 5, 6, 7, 8}), B("r", 9)}, {B("r", 9)}},
     {"ConvYBN_count_above_8_writes_8", "ConvYBN 10 a r",
      {Y("a", {1, 2, 3, 4, 5, 6, 7, 8}), Bs("r", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9})},
      {Bs("r", {1, 2, 3, 4, 5, 6, 7, 8, 9, 9})}},
@@ -74,7 +74,7 @@ const InstructionCase kConversionCases[] = {
      {Bs("r", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})}},
     {"ConvWBN_sign_of_0x8000", "ConvWBN 17 a r", {W("a", -32768)},
      {Bs("r", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1})}},
-    {"ConvWBN_count_0_writes_nothing", "ConvWBN 0 a r", {W("a", -1), B("r", 9)}, {B("r", 9)}},
+    {"ConvWBN_count_0_writes_nothing", ".cell r B[1]\nConvWBN 0 a r", {W("a", -1), B("r", 9)}, {B("r", 9)}},
     {"ConvWYN_two_vectors", "ConvWYN 2 a r", {W("a", -32767)},
      {Bs("r", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})}},
     {"ConvWYN_beyond_16_repeats_the_sign", "ConvWYN 3 a r", {W("a", -2)},
@@ -96,7 +96,7 @@ const InstructionCase kConversionCases[] = {
     {"ConvLYN_five_vectors", "ConvLYN 5 a r", {L("a", static_cast<int32_t>(0x80000001u))},
      {Bs("r", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,
                1, 1, 1, 1, 1, 1, 1, 1})}},
-    {"ConvLWN_one_word", "ConvLWN 1 a r", {L("a", -65536), Ws("r", {5, 5})}, {Ws("r", {0, 5})}},
+    {"ConvLWN_one_word", ".cell r W[2]\nConvLWN 1 a r", {L("a", -65536), Ws("r", {5, 5})}, {Ws("r", {0, 5})}},
     {"ConvLWN_two_words", "ConvLWN 2 a r", {L("a", -65536)}, {Ws("r", {0, -1})}},
     {"ConvLWN_never_more_than_two_words", "ConvLWN 3 a r", {L("a", 0x00020001), Ws("r", {5, 5, 5})}, {Ws("r", {1, 2, 5})}},
     // From F: truncation toward zero through the runtime's one conversion.
@@ -159,7 +159,14 @@ const InstructionCase kConversionCases[] = {
     {"V16L_two_longs", "V16L 2 arr a b", {L("a", kMinL), L("b", kMaxL)}, {Ls("arr", {kMinL, kMaxL})}},
     {"V16F_two_floats", "V16F 2 arr a b", {F("a", 1.5f), F("b", -2.5f)}, {Fs("arr", {1.5f, -2.5f})}},
     {"V16T_two_texts", "V16T 2 arr a b", {T("a", "one"), T("b", "ABCDEFGHIJKLMNOPQ")}, {Ts("arr", {"one", "ABCDEFGHIJKLMNOPQ"})}},
-    {"V16W_count_0_writes_nothing", "V16W 0 arr", {Ws("arr", {})}, {Ws("arr", {})}},
+    {"V16W_count_0_writes_nothing", ".cell arr W[1]\nV16W 0 arr", {W("arr", 5)}, {W("arr", 5)}},
+    {"V16W_gathers_at_most_16", ".cell arr W[17]\nV16W 17 arr a b c d e f g h i j k l m n o p q",
+     {W("a", 1), W("b", 2), W("c", 3), W("d", 4), W("e", 5), W("f", 6), W("g", 7), W("h", 8), W("i", 9), W("j", 10),
+      W("k", 11), W("l", 12), W("m", 13), W("n", 14), W("o", 15), W("p", 16), W("q", 17),
+      Ws("arr", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1})},
+     {Ws("arr", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, -1})}},
+    {"V16W_source_inside_the_target_is_read_first", ".cell arr W[2]\nV16W 2 arr arr[1] arr[0]", {Ws("arr", {1, 2})},
+     {Ws("arr", {2, 1})}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConversionTest, ::testing::ValuesIn(kConversionCases), instruction_case_name);

@@ -14,9 +14,9 @@ namespace {
 constexpr uint8_t kT = 0xFF;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-class SelectCompareTest : public ::testing::TestWithParam<InstructionCase> {};
+class SelectCompareTest : public InstructionCaseTest {};
 
-TEST_P(SelectCompareTest, GivesTheDefinedResult) { run_instruction_case(GetParam()); }
+TEST_P(SelectCompareTest, GivesTheDefinedResult) { run_case(GetParam()); }
 
 const InstructionCase kSelectCompareCases[] = {
     // Multiplexers clamp the index into the array.
@@ -131,6 +131,9 @@ const InstructionCase kSelectCompareCases[] = {
     {"SCHW", "SCHW a b s r", {W("a", -7), W("b", 7), B("s", 0)}, {W("r", -7)}},
     {"SCHY", "SCHY a b s r", {Y("a", {1, 2, 3, 4, 5, 6, 7, 8}), Y("b", {8, 7, 6, 5, 4, 3, 2, 1}), B("s", 2)},
      {Y("r", {8, 7, 6, 5, 4, 3, 2, 1})}},
+    {"SCHB_changes_exactly_one_byte", ".cell r B[3]\nSCHB a b s r[1]", {B("a", 0x11), B("b", 0x22), B("s", kT), Bs("r", {7, 7, 7})},
+     {Bs("r", {7, 0x22, 7})}},
+    {"SCHB_select_false", "SCHB a b s r", {B("a", 0x11), B("b", 0x22), B("s", 0)}, {B("r", 0x11)}},
     {"SCHT", "SCHT a b s r", {T("a", "left"), T("b", "right"), B("s", 1)}, {T("r", "right")}},
     {"SCHT_full_text", "SCHT a b s r", {T("a", "ABCDEFGHIJKLMNOPQ"), T("b", "x"), B("s", 0)}, {T("r", "ABCDEFGHIJKLMNOPQ")}},
     // Joining texts stops at 17 characters.
@@ -140,6 +143,22 @@ const InstructionCase kSelectCompareCases[] = {
     {"ADDT_empty_texts", "ADDT a b r", {T("a", ""), T("b", ""), T("r", "old")}, {T("r", "")}},
     {"ADDT_into_its_first_input", "ADDT a b a", {T("a", "ab"), T("b", "cd")}, {T("a", "abcd")}},
     {"ADDT_to_itself", "ADDT a a a", {T("a", "abcdefghij")}, {T("a", "abcdefghijabcdefg")}},
+    // Block copy of destination - third bytes, ascending.
+    {"CouplerDest_copies_the_length", ".cell buf X[16]\nCouplerDest buf buf+8 buf+4",
+     {Bs("buf", {1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0, 0, 0})},
+     {Bs("buf", {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 0, 0, 0, 0})}},
+    {"CouplerDest_between_cells", ".cell src X[4]\n.cell dst X[8]\nCouplerDest src dst+4 dst",
+     {Bs("src", {9, 8, 7, 6}), Bs("dst", {0, 0, 0, 0, 5, 5, 5, 5})}, {Bs("dst", {0, 0, 0, 0, 9, 8, 7, 6})}},
+    {"CouplerDest_overlap_repeats_like_a_byte_copy", ".cell buf X[12]\nCouplerDest buf+4 buf+6 buf",
+     {Bs("buf", {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 0, 0})}, {Bs("buf", {0, 0, 0, 0, 1, 2, 1, 2, 1, 2, 1, 2})}},
+    {"CouplerDest_third_equal_to_destination_copies_nothing", ".cell buf X[8]\nCouplerDest buf buf+4 buf+4",
+     {Bs("buf", {1, 2, 3, 4, 0, 0, 0, 0})}, {Bs("buf", {1, 2, 3, 4, 0, 0, 0, 0})}},
+    {"CouplerDest_third_above_destination_copies_nothing", ".cell buf X[8]\nCouplerDest buf buf+2 buf+6",
+     {Bs("buf", {1, 2, 3, 4, 0, 0, 0, 0})}, {Bs("buf", {1, 2, 3, 4, 0, 0, 0, 0})}},
+    {"CouplerDest_destination_outside_memory_copies_nothing", ".cell buf X[8]\nCouplerDest buf 4294967295 0",
+     {Bs("buf", {1, 2, 3, 4, 5, 6, 7, 8})}, {Bs("buf", {1, 2, 3, 4, 5, 6, 7, 8})}},
+    {"CouplerDest_source_outside_memory_copies_nothing", ".cell buf X[8]\nCouplerDest 16 buf+4 buf",
+     {Bs("buf", {1, 2, 3, 4, 5, 6, 7, 8})}, {Bs("buf", {1, 2, 3, 4, 5, 6, 7, 8})}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelectCompareTest, ::testing::ValuesIn(kSelectCompareCases), instruction_case_name);

@@ -16,9 +16,9 @@ constexpr float kNoValue = -FLT_MAX;
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-class TristateScalingTest : public ::testing::TestWithParam<InstructionCase> {};
+class TristateScalingTest : public InstructionCaseTest {};
 
-TEST_P(TristateScalingTest, GivesTheDefinedResult) { run_instruction_case(GetParam()); }
+TEST_P(TristateScalingTest, GivesTheDefinedResult) { run_case(GetParam()); }
 
 const InstructionCase kTristateScalingCases[] = {
     {"ORLAAND_bitwise", "ORLAAND a b r", {B("a", 255), B("b", 1)}, {B("r", 1)}},
@@ -35,7 +35,7 @@ const InstructionCase kTristateScalingCases[] = {
     {"ORLAANDSP_bitwise", "ORLAANDSP a b r", {B("a", 1), B("b", 255)}, {B("r", 1)}},
     {"LEDCLEAR_not_connected_becomes_0", "LEDCLEAR a r", {B("a", kNc), B("r", 9)}, {B("r", 0)}},
     {"LEDCLEAR_passes", "LEDCLEAR a r", {B("a", 250)}, {B("r", 250)}},
-    {"CLEAR_forces_off", "CLEAR - r", {B("r", 1)}, {B("r", 250)}},
+    {"CLEAR_forces_off", "CLEAR r", {B("r", 1)}, {B("r", 250)}},
     {"COMPARE_equal_is_0", "COMPARE a b r", {F("a", 1.0f), F("b", 1.0f), B("r", 9)}, {B("r", 0)}},
     {"COMPARE_greater", "COMPARE a b r", {F("a", 2.0f), F("b", 1.0f)}, {B("r", 0xFF)}},
     {"COMPARE_no_value_first", "COMPARE a b r", {F("a", kNoValue), F("b", 1.0f)}, {B("r", kNc)}},

@@ -1,7 +1,7 @@
-// Table-driven tests of single instructions: a case names an instruction line in
-// the assembler's text, the cells to set before the run and the cells expected
-// after it. The line is assembled into a chain BEG, the line, END and run once
-// through the chain runner.
+// Table-driven tests of single instructions: a case gives an instruction in the
+// assembler's text, the cells to set before the run and the cells expected after
+// it. The text is assembled into the chain BEG, the text, END of level 15 and run
+// once through the chain runner.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TargetWin/Runtime/TUMA77XX/d_shell/target_memory.h"
+#include "tests/support/program_fixture.h"
 
 enum class CellKind : uint8_t {
     bytes,  // raw bytes, compared exactly
@@ -67,61 +68,97 @@ inline CellValue Ts(const std::string& name, std::initializer_list<std::string> 
 inline CellValue T(const std::string& name, const std::string& v) { return Ts(name, {v}); }
 
 struct InstructionCase {
-    const char* title;     // the test's name: letters, digits and underscores
-    const char* line;      // one instruction in the assembler's text
+    const char* title;  // the test's name: letters, digits and underscores
+    const char* text;   // assembler text: the instruction, after any .cell lines it needs
     std::vector<CellValue> given;
     std::vector<CellValue> expected;
 };
 
-inline void PrintTo(const InstructionCase& c, std::ostream* os) { *os << c.line; }
+inline void PrintTo(const InstructionCase& c, std::ostream* os) { *os << c.text; }
 
-// One assembled chain and its cells, in the pools of target memory.
-class InstructionBench {
-public:
-    // Assembles BEG, the lines, END; fails the test when the text does not assemble.
-    explicit InstructionBench(const std::string& lines);
-    ~InstructionBench();
-    InstructionBench(const InstructionBench&) = delete;
-    InstructionBench& operator=(const InstructionBench&) = delete;
+inline std::string instruction_case_name(const ::testing::TestParamInfo<InstructionCase>& info) { return info.param.title; }
 
-    bool ok() const { return ok_; }
-    // The address of a named cell (0 when the program has none of that name).
-    TAddr cell(const std::string& name) const;
-    // One pass of the chain through the chain runner.
-    void run();
+// The text as the chain of level 15: BEG, the text, END.
+inline std::string instruction_chain(const std::string& text) { return ".level 15\nBEG\n" + text + "\nEND\n"; }
 
-    void set(const CellValue& v) const;
-    void set(const std::vector<CellValue>& values) const {
-        for (const CellValue& v : values) set(v);
+inline void set_cell(TAddr cell, const CellValue& v) {
+    if (v.kind == CellKind::texts) {
+        for (size_t i = 0; i < v.texts.size(); ++i) {
+            char slot[18] = {};
+            ASSERT_LE(v.texts[i].size(), 17u) << v.name;
+            std::memcpy(slot, v.texts[i].data(), v.texts[i].size());
+            ASSERT_TRUE(tgt_write(cell + 18 * static_cast<uint32_t>(i), slot, v.texts[i].size() + 1)) << v.name;
+        }
+    } else if (!v.bytes.empty()) {
+        ASSERT_TRUE(tgt_write(cell, v.bytes.data(), static_cast<uint32_t>(v.bytes.size()))) << v.name;
     }
-    // Checks each expected cell, reporting the case's line on a mismatch.
-    void expect(const std::vector<CellValue>& values) const;
+}
+
+inline std::string describe_floats(const std::vector<uint8_t>& bytes) {
+    std::string s;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        float f = 0;
+        std::memcpy(&f, &bytes[i], 4);
+        s += (i ? ", " : "") + std::to_string(f);
+    }
+    return s;
+}
+
+inline void expect_cell(TAddr cell, const CellValue& v, const std::string& text) {
+    switch (v.kind) {
+        case CellKind::bytes:
+        case CellKind::f: {
+            std::vector<uint8_t> got(v.bytes.size());
+            ASSERT_TRUE(tgt_read(cell, got.data(), static_cast<uint32_t>(got.size()))) << v.name;
+            if (v.kind == CellKind::f) {
+                EXPECT_EQ(got, v.bytes) << text << "\n  cell " << v.name << ": " << describe_floats(got)
+                                        << ", expected " << describe_floats(v.bytes);
+            } else {
+                EXPECT_EQ(got, v.bytes) << text << "\n  cell " << v.name;
+            }
+            break;
+        }
+        case CellKind::f_nan:
+            EXPECT_TRUE(std::isnan(tgt_loadf(cell))) << text << "\n  cell " << v.name << ": " << tgt_loadf(cell);
+            break;
+        case CellKind::texts:
+            for (size_t i = 0; i < v.texts.size(); ++i) {
+                char slot[18] = {};
+                const uint32_t want = static_cast<uint32_t>(v.texts[i].size()) + 1;
+                ASSERT_TRUE(tgt_read(cell + 18 * static_cast<uint32_t>(i), slot, want)) << v.name;
+                EXPECT_EQ(slot[want - 1], '\0') << text << "\n  text " << v.name << "[" << i << "] is longer";
+                EXPECT_EQ(std::string(slot, want - 1), v.texts[i]) << text << "\n  text " << v.name << "[" << i << "]";
+            }
+            break;
+    }
+}
+
+// Single instructions on the real assembler and chain runner: load() the text as a
+// chain, set the given cells, run one pass, compare the expected cells.
+template <typename Param>
+class InstructionTest : public ProgramTest, public ::testing::WithParamInterface<Param> {
+protected:
+    void load_chain(const std::string& text) { load(instruction_chain(text)); }
+    void run() { run_pass(15); }
+
+    void run_case(const InstructionCase& c) {
+        load_chain(c.text);
+        if (HasFatalFailure()) return;
+        for (const CellValue& v : c.given) set_cell(cell(v.name), v);
+        run();
+        for (const CellValue& v : c.expected) expect_cell(cell(v.name), v, c.text);
+    }
 
     template <typename V>
-    V load(const std::string& name) const {
+    V value(const std::string& name) const {
         V v{};
         EXPECT_TRUE(tgt_read(cell(name), &v, sizeof v)) << name;
         return v;
     }
     template <typename V>
-    void store(const std::string& name, V v) const {
+    void set_value(const std::string& name, V v) const {
         EXPECT_TRUE(tgt_write(cell(name), &v, sizeof v)) << name;
     }
-
-private:
-    bool ok_ = false;
-    TAddr first_ = 0;
-    std::string lines_;
 };
 
-// Runs one case: assemble, set, run once, compare.
-inline void run_instruction_case(const InstructionCase& c) {
-    InstructionBench bench(c.line);
-    ASSERT_TRUE(bench.ok()) << c.line;
-    bench.set(c.given);
-    bench.run();
-    bench.expect(c.expected);
-}
-
-// A gtest name from a case's title.
-inline std::string instruction_case_name(const ::testing::TestParamInfo<InstructionCase>& info) { return info.param.title; }
+using InstructionCaseTest = InstructionTest<InstructionCase>;
