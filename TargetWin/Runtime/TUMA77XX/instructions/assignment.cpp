@@ -91,6 +91,6 @@ void mvl_op_AW2L(TAddr record) {
 
 void mvl_op_ALW2(TAddr record) {
     const int32_t v = MvlCellL::load(mvl_operand(record, 0));
-    MvlCellW::store(mvl_operand(record, 1), static_cast<int16_t>(static_cast<uint16_t>(v)));
-    MvlCellW::store(mvl_operand(record, 2), static_cast<int16_t>(v >> 16));
+    MvlCellW::store(mvl_operand(record, 1), mvl_low_word(v));
+    MvlCellW::store(mvl_operand(record, 2), mvl_high_word(v));
 }

@@ -121,8 +121,8 @@ void mvl_op_ConvWNL(TAddr record) {
 void mvl_op_ConvLWN(TAddr record) {
     const int32_t v = MvlCellL::load(mvl_operand(record, 1));
     const TAddr words = mvl_operand(record, 2);
-    MvlCellW::store(words, static_cast<int16_t>(static_cast<uint16_t>(v)));
-    if (mvl_inline_count(record, 0) >= 2) MvlCellW::store(words + 2, static_cast<int16_t>(v >> 16));
+    MvlCellW::store(words, mvl_low_word(v));
+    if (mvl_inline_count(record, 0) >= 2) MvlCellW::store(words + 2, mvl_high_word(v));
 }
 
 void mvl_op_V16B(TAddr r) { gather<MvlCellB>(r); }

@@ -46,12 +46,6 @@ inline MvlText mvl_load_text(TAddr cell) {
 // Writes the characters and the NUL, nothing beyond.
 inline void mvl_store_text(TAddr cell, const MvlText& t) { tgt_write(cell, t.c, mvl_text_length(t) + 1); }
 
-inline MvlText mvl_text_of(const char* s) {
-    MvlText t{};
-    for (uint32_t i = 0; i < kMvlTextMax && s[i] != '\0'; ++i) t.c[i] = s[i];
-    return t;
-}
-
 // Inline 16-bit constant of operand word i: a count, 0 or below meaning none.
 inline int16_t mvl_inline_count(TAddr record, uint32_t i) { return static_cast<int16_t>(mvl_operand(record, i) & 0xFFFFu); }
 // Inline 16-bit constant of operand word i: a bit mask.
@@ -60,37 +54,21 @@ inline uint16_t mvl_inline_mask(TAddr record, uint32_t i) { return static_cast<u
 inline uint8_t mvl_bool(bool v) { return v ? kMvlTrue : 0; }
 
 // The value-type records. Value is the type an instruction computes with; key() is
-// what comparisons and orderings use (the packed value for Y).
-struct MvlCellB {
-    using Value = uint8_t;
-    static constexpr uint32_t size = 1;
-    static Value load(TAddr a) { return tgt_load8(a); }
-    static void store(TAddr a, Value v) { tgt_store8(a, v); }
+// what comparisons and orderings use (the packed value for Y). B, W, L and F hold
+// one fixed-width value each, little-endian and possibly unaligned.
+template <typename V>
+struct MvlScalarCell {
+    using Value = V;
+    static constexpr uint32_t size = sizeof(V);
+    static Value load(TAddr a) { return tgt_load<V>(a); }
+    static void store(TAddr a, Value v) { tgt_store<V>(a, v); }
+    static Value key(TAddr a) { return load(a); }
 };
 
-struct MvlCellW {
-    using Value = int16_t;
-    static constexpr uint32_t size = 2;
-    static Value load(TAddr a) { return static_cast<int16_t>(tgt_load16(a)); }
-    static void store(TAddr a, Value v) { tgt_store16(a, static_cast<uint16_t>(v)); }
-    static int32_t key(TAddr a) { return load(a); }
-};
-
-struct MvlCellL {
-    using Value = int32_t;
-    static constexpr uint32_t size = 4;
-    static Value load(TAddr a) { return static_cast<int32_t>(tgt_load32(a)); }
-    static void store(TAddr a, Value v) { tgt_store32(a, static_cast<uint32_t>(v)); }
-    static int32_t key(TAddr a) { return load(a); }
-};
-
-struct MvlCellF {
-    using Value = float;
-    static constexpr uint32_t size = 4;
-    static Value load(TAddr a) { return tgt_loadf(a); }
-    static void store(TAddr a, Value v) { tgt_storef(a, v); }
-    static float key(TAddr a) { return load(a); }
-};
+using MvlCellB = MvlScalarCell<uint8_t>;
+using MvlCellW = MvlScalarCell<int16_t>;
+using MvlCellL = MvlScalarCell<int32_t>;
+using MvlCellF = MvlScalarCell<float>;
 
 struct MvlCellY {
     using Value = MvlY;

@@ -43,6 +43,10 @@ inline int32_t mvl_join_words(int16_t low, int16_t high) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16) | static_cast<uint16_t>(low));
 }
 
+// The low and the high 16 bits of a long (the high half shifted arithmetically).
+inline int16_t mvl_low_word(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+inline int16_t mvl_high_word(int32_t v) { return static_cast<int16_t>(v >> 16); }
+
 template <class S>
 int32_t mvl_integer_view(TAddr cell) {
     if constexpr (std::is_same_v<S, MvlCellB>) {
@@ -94,7 +98,7 @@ void mvl_convert_cell(TAddr from, TAddr to) {
     } else if constexpr (std::is_same_v<D, MvlCellY>) {
         MvlCellY::store(to, mvl_y_of_bits(static_cast<uint32_t>(mvl_integer_view<S>(from)), true_value));
     } else if constexpr (std::is_same_v<D, MvlCellW>) {
-        MvlCellW::store(to, static_cast<int16_t>(static_cast<uint16_t>(mvl_integer_view<S>(from))));
+        MvlCellW::store(to, mvl_low_word(mvl_integer_view<S>(from)));
     } else if constexpr (std::is_same_v<D, MvlCellL>) {
         MvlCellL::store(to, mvl_integer_view<S>(from));
     } else if constexpr (std::is_same_v<D, MvlCellF>) {
