@@ -81,7 +81,7 @@ const InstructionCase kConversionCases[] = {
      {Bs("r", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})}},
     {"ConvWNL_two_words", "ConvWNL 2 a r", {Ws("a", {-1, 1})}, {L("r", 131071)}},
     {"ConvWNL_one_word_sign_extends", "ConvWNL 1 a r", {Ws("a", {-1})}, {L("r", -1)}},
-    {"ConvWNL_count_0_is_one_word", "ConvWNL 0 a r", {Ws("a", {-2})}, {L("r", -2)}},
+    {"ConvWNL_count_0_is_one_word", ".cell a W[1]\nConvWNL 0 a r", {Ws("a", {-2})}, {L("r", -2)}},
     // From L.
     {"ConvLB_non_zero", "ConvLB a r", {L("a", 0x10000)}, {B("r", 1)}},
     {"ConvLY_low_byte", "ConvLY a r", {L("a", 0x1FF)}, {Y("r", {1, 1, 1, 1, 1, 1, 1, 1})}},
@@ -97,12 +97,14 @@ const InstructionCase kConversionCases[] = {
      {Bs("r", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,
                1, 1, 1, 1, 1, 1, 1, 1})}},
     {"ConvLWN_one_word", ".cell r W[2]\nConvLWN 1 a r", {L("a", -65536), Ws("r", {5, 5})}, {Ws("r", {0, 5})}},
+    {"ConvLWN_count_0_writes_nothing", ".cell r W[1]\nConvLWN 0 a r", {L("a", -1), W("r", 5)}, {W("r", 5)}},
     {"ConvLWN_two_words", "ConvLWN 2 a r", {L("a", -65536)}, {Ws("r", {0, -1})}},
     {"ConvLWN_never_more_than_two_words", "ConvLWN 3 a r", {L("a", 0x00020001), Ws("r", {5, 5, 5})}, {Ws("r", {1, 2, 5})}},
     // From F: truncation toward zero through the runtime's one conversion.
     {"ConvFB_minus_0_9_is_0", "ConvFB a r", {F("a", -0.9f), B("r", 9)}, {B("r", 0)}},
     {"ConvFB_0_5_is_0", "ConvFB a r", {F("a", 0.5f), B("r", 9)}, {B("r", 0)}},
     {"ConvFB_1_5_is_1", "ConvFB a r", {F("a", 1.5f)}, {B("r", 1)}},
+    {"ConvFB_2_to_the_32_wraps_to_0", "ConvFB a r", {F("a", 4294967296.0f), B("r", 9)}, {B("r", 0)}},
     {"ConvFB_NaN_is_0", "ConvFB a r", {F("a", kNaN), B("r", 9)}, {B("r", 0)}},
     {"ConvFY_3_9", "ConvFY a r", {F("a", 3.9f)}, {Y("r", {1, 1, 0, 0, 0, 0, 0, 0})}},
     {"ConvFY_minus_1", "ConvFY a r", {F("a", -1.0f)}, {Y("r", {1, 1, 1, 1, 1, 1, 1, 1})}},

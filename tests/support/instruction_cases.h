@@ -144,9 +144,23 @@ protected:
     void run_case(const InstructionCase& c) {
         load_chain(c.text);
         if (HasFatalFailure()) return;
-        for (const CellValue& v : c.given) set_cell(cell(v.name), v);
+        for (const CellValue& v : c.given) {
+            expect_fits(v);
+            set_cell(cell(v.name), v);
+        }
         run();
-        for (const CellValue& v : c.expected) expect_cell(cell(v.name), v, c.text);
+        for (const CellValue& v : c.expected) {
+            expect_fits(v);
+            expect_cell(cell(v.name), v, c.text);
+        }
+    }
+
+    // A case's value never reaches beyond the cell the program made.
+    void expect_fits(const CellValue& v) const {
+        const auto it = program.cell_index.find(v.name);
+        ASSERT_NE(it, program.cell_index.end()) << "no cell " << v.name;
+        const size_t bytes = v.kind == CellKind::texts ? 18 * v.texts.size() : v.kind == CellKind::f_nan ? 4 : v.bytes.size();
+        EXPECT_LE(bytes, program.cells[it->second].size) << "value larger than cell " << v.name;
     }
 
     template <typename V>

@@ -118,11 +118,13 @@ void mvl_op_ConvWNL(TAddr record) {
     MvlCellL::store(mvl_operand(record, 2), joined);
 }
 
+// A count of 0 or below names no word to write, like the other N forms.
 void mvl_op_ConvLWN(TAddr record) {
+    const uint32_t n = element_count(record);
     const int32_t v = MvlCellL::load(mvl_operand(record, 1));
     const TAddr words = mvl_operand(record, 2);
-    MvlCellW::store(words, mvl_low_word(v));
-    if (mvl_inline_count(record, 0) >= 2) MvlCellW::store(words + 2, mvl_high_word(v));
+    if (n >= 1) MvlCellW::store(words, mvl_low_word(v));
+    if (n >= 2) MvlCellW::store(words + 2, mvl_high_word(v));
 }
 
 void mvl_op_V16B(TAddr r) { gather<MvlCellB>(r); }
