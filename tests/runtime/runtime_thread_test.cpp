@@ -1,0 +1,126 @@
+#include "TargetWin/Runtime/TUMA77XX/d_shell/runtime_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
+#include "links/channels.h"
+#include "platform/program_path.h"
+#include "tests/support/kernel_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::mutex seen_mutex;
+std::condition_variable seen_changed;
+int cycles_seen = 0;
+std::atomic<int> receives{0};
+
+void count_cycle(int32_t, void*) {
+    std::lock_guard<std::mutex> lock(seen_mutex);
+    ++cycles_seen;
+    seen_changed.notify_all();
+}
+
+const ChanTransport counting_transport = {
+    [] { return true; },
+    [] {},
+    [](uint8_t*, uint16_t, uint16_t*) -> int16_t {
+        ++receives;
+        return kChanNothing;
+    },
+    [](const uint8_t*, uint32_t) -> int16_t { return kChanDone; },
+    [] {},
+    [] {},
+};
+
+class RuntimeThreadTest : public KernelTest {
+protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        cycles_seen = 0;
+        receives = 0;
+        plat::set_program_path(folder_.file("Quennet"));
+        rt_set_hook(kModuleNone, kEventRunCycle, count_cycle);
+    }
+    void TearDown() override {
+        rt_stop_thread();
+        chan_set_transport(0, nullptr);
+        plat::set_program_path("");
+        KernelTest::TearDown();
+    }
+    // Waits, without a fixed sleep, until the loop has made that many steps.
+    static bool wait_for_cycles(int n) {
+        std::unique_lock<std::mutex> lock(seen_mutex);
+        return seen_changed.wait_for(lock, std::chrono::seconds(30), [n] { return cycles_seen >= n; });
+    }
+    // Waits until the thread has ended by itself.
+    static bool wait_until_ended() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (rt_thread_active() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        return !rt_thread_active();
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(RuntimeThreadTest, LoopStepsUntilTheStopFlagEndsItAndTheThreadIsJoined) {
+    folder_.write("Quennet.cfg", "[GLOBAL]\nMCyTi=3\n");
+    ASSERT_TRUE(rt_start_thread());
+    EXPECT_FALSE(rt_start_thread());
+    ASSERT_TRUE(wait_for_cycles(3));
+
+    rt_stop_thread();
+
+    EXPECT_FALSE(rt_thread_active());
+    EXPECT_FALSE(timer.running());
+    EXPECT_EQ(timer.period_ms(), 3u);
+    EXPECT_EQ(sched_get_mode(), kModeStop);
+    EXPECT_EQ(sched_get_status(), kStatusNoRestartData);
+    EXPECT_EQ(std::string(cfg_path()), folder_.file("Quennet.cfg"));
+}
+
+TEST_F(RuntimeThreadTest, TimerThatCannotStartEndsTheThreadWithoutAStep) {
+    timer.fail_next_start();
+    ASSERT_TRUE(rt_start_thread());
+    ASSERT_TRUE(wait_until_ended());
+    EXPECT_EQ(cycles_seen, 0);
+    EXPECT_EQ(sched_get_mode(), kModeStop);
+}
+
+TEST_F(RuntimeThreadTest, ChannelsArePolledWhileServerIs0) {
+    chan_set_transport(0, &counting_transport);
+    ASSERT_TRUE(rt_start_thread());
+    ASSERT_TRUE(wait_for_cycles(3));
+    rt_stop_thread();
+    EXPECT_EQ(rt_server_setting(), 0);
+    EXPECT_GE(receives.load(), 2);
+}
+
+TEST_F(RuntimeThreadTest, ServerKeepsOnlyItsLow16Bits) {
+    folder_.write("Quennet.cfg", "[GLOBAL]\nSERVER=65536\n");
+    chan_set_transport(0, &counting_transport);
+    ASSERT_TRUE(rt_start_thread());
+    ASSERT_TRUE(wait_for_cycles(3));
+    rt_stop_thread();
+    EXPECT_EQ(rt_server_setting(), 0);
+    EXPECT_GE(receives.load(), 2);
+}
+
+TEST_F(RuntimeThreadTest, ChannelsAreNotPolledWhenServerIs1) {
+    folder_.write("Quennet.cfg", "[GLOBAL]\nSERVER=1\n");
+    chan_set_transport(0, &counting_transport);
+    ASSERT_TRUE(rt_start_thread());
+    ASSERT_TRUE(wait_for_cycles(3));
+    rt_stop_thread();
+    EXPECT_EQ(rt_server_setting(), 1);
+    EXPECT_EQ(receives.load(), 0);
+}
+
+}  // namespace
