@@ -22,7 +22,7 @@
 constexpr uint8_t kMvlConvTrue = 1;  // the conversion family's true
 
 // Leading blanks skipped, an optional sign, decimal digits; 0 without digits.
-// Values beyond 32 bits give the nearest 32-bit value, as atol does on the target.
+// Values beyond 32 bits give the nearest 32-bit value, as a 32-bit atol does.
 int32_t mvl_text_integer(const MvlText& t);
 // Leading blanks skipped, then sign, digits, point and exponent as far as they form
 // a decimal number, rounded to float; 0 when there is none.
