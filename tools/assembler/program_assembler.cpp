@@ -48,9 +48,9 @@ uint32_t kind_size(char kind) {
 uint32_t init_unit(char kind) { return (kind == 'Y' || kind == 'X') ? 1 : kind_size(kind); }
 
 uint32_t kind_align(char kind) {
-    const uint32_t s = kind_size(kind);
-    if (kind == 'X' || s >= 4) return 4;
-    return s == 2 || kind == 'T' ? 2 : 1;
+    if (kind == 'T') return 2;
+    if (kind == 'X') return 4;
+    return std::min<uint32_t>(kind_size(kind), 4);
 }
 
 bool is_identifier(const std::string& s) {
@@ -540,7 +540,10 @@ private:
     }
 
     bool check_labels() {
-        if (!pending_labels_.empty()) return fail("label '" + pending_labels_[0] + "' names no record");
+        if (!pending_labels_.empty()) {
+            line_ = prog_->label_lines[pending_labels_[0]];
+            return fail("label '" + pending_labels_[0] + "' names no record");
+        }
         for (const AsmRecord& rec : prog_->records) {
             for (const AsmWord& w : rec.operands) {
                 if (w.kind == AsmWord::Kind::label && prog_->labels.count(w.label) == 0) {
