@@ -49,6 +49,19 @@ TEST_F(BlockInstructionTest, EachBlockInstructionCallsOnlyItsOwnTypesProcedureWi
     }
 }
 
+TEST_F(BlockInstructionTest, TheProcedureGetsAHostVariableAndTheRecordStaysAsItWas) {
+    fb_set_task(901, note_context);
+    load(".cell hdr X[40]\n.level 15\nBEG\nFB901 hdr a b q par\nEND\n");
+    std::vector<uint32_t> before(program.words);
+    for (uint32_t i = 0; i < program.words; ++i) before[i] = tgt_load32(program.program + 4 * i);
+
+    run_pass();
+
+    ASSERT_EQ(contexts_seen.size(), 1u);
+    EXPECT_EQ(tgt_region_of(contexts_seen[0]), TgtRegion::pool_a);
+    for (uint32_t i = 0; i < program.words; ++i) EXPECT_EQ(tgt_load32(program.program + 4 * i), before[i]) << i;
+}
+
 TEST_F(BlockInstructionTest, AnUnregisteredTypeDoesNothing) {
     load(".cell hdr X[40]\n.level 15\nBEG\nFB901 hdr a b q par\nNot zero after\nEND\n");
     run_pass();

@@ -10,18 +10,13 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/statics_layout.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/request_list.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Row {
-    std::string name;
-    uint32_t count;
-    uint32_t element_size;
-    uint8_t flags;
-    uint16_t type;
-};
+using Row = RequestRow;
 
 // Byte layouts written out field by field.
 struct Layout {
@@ -59,19 +54,7 @@ protected:
     }
 
     static void install(const std::vector<Row>& rows) {
-        Bytes m(5 + 28 * rows.size(), 0);
-        m[0] = 32;
-        const uint32_t n = static_cast<uint32_t>(rows.size());
-        std::memcpy(&m[1], &n, 4);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            ResourceRequest r{};
-            std::memcpy(r.name, rows[i].name.data(), std::min<size_t>(rows[i].name.size(), 16));
-            r.count = rows[i].count;
-            r.element_size = rows[i].element_size;
-            r.flags = rows[i].flags;
-            r.type = rows[i].type;
-            std::memcpy(&m[5 + 28 * i], &r, 28);
-        }
+        const Bytes m = request_message(rows);
         ASSERT_EQ(res_accept_request(m.data(), static_cast<uint32_t>(m.size())), 0);
     }
     // Builds the DDF into a large buffer and answers exactly its bytes.

@@ -10,35 +10,11 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/self_description.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/statics_layout.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/request_list.h"
 
 namespace {
 
-struct Row {
-    std::string name;
-    uint32_t count;
-    uint32_t element_size;
-    uint8_t flags;
-    uint16_t type;
-    uint8_t spare = 0;
-};
-
-// A request message as service request 32 carries it.
-std::vector<uint8_t> request_message(const std::vector<Row>& rows) {
-    std::vector<uint8_t> m(5 + 28 * rows.size(), 0);
-    m[0] = 32;
-    const uint32_t n = static_cast<uint32_t>(rows.size());
-    std::memcpy(&m[1], &n, 4);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        uint8_t* r = &m[5 + 28 * i];
-        std::memcpy(r, rows[i].name.data(), std::min<size_t>(rows[i].name.size(), 16));
-        std::memcpy(r + 16, &rows[i].count, 4);
-        std::memcpy(r + 20, &rows[i].element_size, 4);
-        r[24] = rows[i].flags;
-        r[25] = rows[i].spare;
-        std::memcpy(r + 26, &rows[i].type, 2);
-    }
-    return m;
-}
+using Row = RequestRow;
 
 Row program_row(uint32_t words) { return Row{"MVL", 1, words, 0x10, 1}; }
 
@@ -319,6 +295,15 @@ TEST_F(DirectoryTest, WriteAccessOutsideEveryStructureIsRefused) {
     EXPECT_EQ(mvl_write_access(kTgtPoolBBase, &b, 1), 0);
     EXPECT_EQ(mvl_write_access(0, &b, 1), 0);
     EXPECT_EQ(rt_write_access(kTgtPoolABase, &b, 1), 1);
+}
+
+TEST_F(DirectoryTest, AnAdmittedWriteIsCheckedAgainByTheTargetSpace) {
+    // DSPMain as restart data could leave it: a program beyond the target space.
+    tgt_store32(rt_get_mvl_ref(), 0x03000000);
+    rt_set_mvl_words(4);
+    const uint32_t word = 7;
+    EXPECT_EQ(mvl_write_access(0x03000000, &word, 4), 1);
+    EXPECT_FALSE(tgt_write(0x03000000, &word, 4));
 }
 
 TEST_F(DirectoryTest, ClearDataZeroesTheRowsThatShareNoBitWithTheMask) {

@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 3: 'v[4]' holds 8 bytes; the operand needs 2 from byte 8"},
         FaultCase{"StructureTooSmall", ".struct S size=2\n.cell a L in S\n",
                   "line 1: structure 'S' holds 2 bytes, its cells need 4"},
+        FaultCase{"CellsInAStructureWithoutMemory", ".struct U flags=0x20\n.cell a L in U\n",
+                  "line 1: structure 'U' gets no memory and can hold no cells"},
         FaultCase{"UnknownStructure", ".cell a L in S\n", "line 1: structure 'S' is not declared"},
         FaultCase{"LevelTwice", ".level 3\n.level 3\n", "line 2: level 3 already has a chain (line 1)"},
         FaultCase{"BadInitialValue", ".cell a B = 300\n", "line 1: bad initial value '300' for a cell of kind B"},

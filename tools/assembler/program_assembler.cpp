@@ -563,6 +563,10 @@ private:
             s.used = c.offset + c.size;
         }
         for (AsmStructure& s : prog_->structures) {
+            if (s.used > 0 && ((s.flags & kResFlagUncounted) != 0 || res_type_is_outside(s.type))) {
+                line_ = s.line;
+                return fail("structure '" + s.name + "' gets no memory and can hold no cells");
+            }
             if (!s.size_given) {
                 s.element_size = s.used;
             } else if (uint64_t{s.count} * s.element_size < s.used) {

@@ -48,6 +48,10 @@ uint32_t slot_period(uint16_t level) { return tgt_load32(sched_task_slot(level))
 
 void set_mode_directly(uint8_t mode) { cycle_state.mode.store(mode); }
 
+// The record a jump instruction chose; kept out of line so that the runner's usual
+// path does not wait for it.
+[[gnu::noinline]] TAddr jump_target() { return cycle_state.next_record; }
+
 // Offers a mode change to the hooks with a {code, veto} block; a veto of 1 refuses it.
 bool vetoed(uint16_t event, int32_t code) {
     int16_t veto = 0;
@@ -60,6 +64,7 @@ bool vetoed(uint16_t event, int32_t code) {
 TAddr run_chain(TAddr record, bool* exhausted) {
     *exhausted = false;
     cycle_state.next_record = record;
+    TAddr r = record;
     uint32_t budget = kChainInstructionBudget;
     while (cycle_state.end_flag.load(relaxed) == kEndFlagRunning) {
         if (budget == 0) {
@@ -68,19 +73,26 @@ TAddr run_chain(TAddr record, bool* exhausted) {
             *exhausted = true;
             break;
         }
-        const TAddr r = cycle_state.next_record;
+        // The handler and next-record words, read in one piece.
         const uint8_t* words = tgt_span(r, 8);
-        uint32_t handler_word = 0;
-        if (words != nullptr) std::memcpy(&handler_word, words, 4);
-        const InstructionHandler handler = mvl_handler_for_word(handler_word);
+        InstructionHandler handler = nullptr;
+        uint32_t link[2] = {0, 0};
+        if (words != nullptr) {
+            std::memcpy(link, words, sizeof link);
+            handler = mvl_handler_for_word(link[0]);
+        }
         if (handler == nullptr) {
             // Not an instruction: the pass ends here, and so will the next.
             cycle_state.end_flag.store(kEndFlagEnd);
             break;
         }
-        std::memcpy(&cycle_state.next_record, words + 4, 4);
+        cycle_state.next_record = link[1];
         handler(r);
         --budget;
+        // Only a jump changes the next record. Going on with the successor read above
+        // keeps the chain from waiting for the stored value to be read back.
+        r = link[1];
+        if (cycle_state.next_record != r) [[unlikely]] r = jump_target();
     }
     return cycle_state.next_record;
 }

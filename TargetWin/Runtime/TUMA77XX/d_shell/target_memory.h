@@ -43,17 +43,31 @@ struct TgtRegionView {
 };
 extern TgtRegionView tgt_regions[3];  // statics, pool A, pool B
 
+// The regions lie in the first three 16 MiB blocks of the space, one each, so the
+// top byte of an address selects the only region it can lie in.
+static_assert(kTgtStaticsBase + kTgtStaticsSize <= kTgtPoolABase, "the statics lie in block 0");
+static_assert(kTgtPoolABase == 1u << 24 && kTgtPoolBBase == 2u << 24, "pool A is block 1, pool B block 2");
+static_assert(kTgtPoolReservation <= 1u << 24, "a pool stays inside its block");
+
 // The host bytes of [addr, addr + len) when the range lies in one memory region,
 // else nullptr. Valid until the region is resized.
 inline uint8_t* tgt_span(TAddr addr, uint32_t len) {
-    for (const TgtRegionView& r : tgt_regions) {
-        const uint32_t off = addr - r.base;  // wraps below the base, so one compare each way
-        if (off < r.size || (off == r.size && len == 0)) {
-            if (len > r.size - off) return nullptr;
-            return r.host + off;
-        }
+    const uint32_t block = addr >> 24;
+    // A branch per region (most accesses go to the pools) lets the view be read before
+    // the address is known; an indexed read would wait for it.
+    const TgtRegionView* r;
+    if (block == 1) {
+        r = &tgt_regions[1];
+    } else if (block == 2) {
+        r = &tgt_regions[2];
+    } else if (block == 0) {
+        r = &tgt_regions[0];
+    } else {
+        return nullptr;
     }
-    return nullptr;
+    const uint32_t off = addr - r->base;  // wraps below the base, far past any size
+    if (uint64_t{off} + len > r->size) return nullptr;
+    return r->host + off;
 }
 
 inline bool tgt_valid(TAddr addr, uint32_t len) { return tgt_span(addr, len) != nullptr; }

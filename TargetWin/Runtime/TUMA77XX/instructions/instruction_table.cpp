@@ -64,12 +64,6 @@ TAddr mvl_handler_token(uint32_t row) {
     return tgt_handler_token(first_rows().of[row]);
 }
 
-InstructionHandler mvl_handler_for_word(uint32_t word) {
-    uint32_t row = 0;
-    if (!tgt_decode_handler_token(word, &row) || row >= kMvlHandlerCount) return nullptr;
-    return instruction_table[row].handler;
-}
-
 int32_t mvl_find_row(const char* name) {
     for (uint32_t r = 0; r < kMvlHandlerCount; ++r) {
         if (std::strncmp(instruction_table[r].name, name, sizeof instruction_table[r].name) == 0)
