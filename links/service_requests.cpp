@@ -7,6 +7,7 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/cycle_state.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/model_lock.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/restart_data.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/scheduler.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/self_description.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
@@ -21,7 +22,7 @@ const SvcRequestRow svc_request_table[256] = {
     /* 0 */ {svc_req_get_mode, 1, false},
     /* 1 */ {svc_req_set_mode, 3, false},
     /* 2 */ {svc_req_identify, 1, false},
-    /* 3 */ {},
+    /* 3 */ {svc_req_reset_and_run, 1, false},
     /* 4 */ {svc_req_read_by_address, 7, true},
     /* 5 */ {svc_req_write_block, 5, true},
     /* 6 */ {},
@@ -176,6 +177,17 @@ void svc_req_identify(uint16_t channel) {
     uint8_t* buffer = svc_request_buffer(channel);
     const uint8_t* last = ddf_build_ident(buffer, svc_request_buffer_size(channel), channel);
     if (last != nullptr) svc_reply(buffer, last, channel);
+}
+
+void svc_req_reset_and_run(uint16_t channel) {
+    sched_set_mode(kModeReset);
+    rt_before_save();
+    // A failed save leaves the changed flag set: the restart data do not hold the
+    // program in memory.
+    if (d82_save() == 1) changed_flag = 0;
+    sched_set_mode(kModeOnline);  // refused while any of the status bits 0x38 is set
+    sched_set_status(0);
+    svc_reply_none(channel);
 }
 
 void svc_req_read_by_address(uint16_t channel) {

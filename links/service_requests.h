@@ -66,6 +66,7 @@ void svc_dispatch_request(uint16_t channel);
 void svc_req_get_mode(uint16_t channel);         // 0: -: u8 mode, u8 status
 void svc_req_set_mode(uint16_t channel);         // 1: u8 mode, u8 status: none
 void svc_req_identify(uint16_t channel);         // 2: -: the identification reply
+void svc_req_reset_and_run(uint16_t channel);    // 3: -: none (RESET, restart data saved, ONLINE)
 void svc_req_read_by_address(uint16_t channel);  // 4: u32 address, u16 n: n + 1 bytes
 void svc_req_write_block(uint16_t channel);      // 5: u32 address, data: none
 void svc_req_get_overruns(uint16_t channel);     // 7: -: u16, level k as 0x8000 >> k

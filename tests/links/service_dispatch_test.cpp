@@ -2,6 +2,8 @@
 // channel 0: request bytes and the reply bytes expected at the next poll, or none.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "tests/support/kernel_fixture.h"
 #include "tests/support/request_list.h"
 #include "tests/support/service_peer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -93,6 +96,17 @@ void tick_known() {
 
 const Bytes kTick = {0x78, 0x56, 0x34, 0x12};
 
+// Where the reset-and-run request saves the restart data.
+TempFolder restart_folder;
+const std::string kRestartFile = restart_folder.file("Service.ipl");
+
+void set_restart_path(const std::string& path) {
+    std::strncpy(runtime_config.restart_path, path.c_str(), sizeof runtime_config.restart_path - 1);
+}
+
+void saving_possible() { set_restart_path(kRestartFile); }
+void saving_impossible() { set_restart_path(restart_folder.file("missing/Service.ipl")); }
+
 const DispatchCase kCases[] = {
     // 0: mode and status
     {"GetModeAfterAStartWithoutRestartData", stopped_without_restart_data, {{{0}, Bytes{4, 112}}}},
@@ -114,6 +128,27 @@ const DispatchCase kCases[] = {
      {{{1, 1}, kNoReply}, {{0}, Bytes{4, 112}}}},
     // 2: identify
     {"IdentifyNamesTheDeviceAndTheChannelBufferSize", nullptr, {{{2}, ident("KVOSv46")}}},
+    // 3: reset and run
+    {"ResetAndRunSavesClearsTheChangedFlagAndGoesOnline",
+     [] {
+         writes_marked_as_changes();
+         saving_possible();
+         sched_set_status(kStatusGoodStart);
+     },
+     {{req(5).u32(kTail).u8(1).b, kNoReply}, {{16}, Bytes{1}}, {{3}, kNoReply}, {{0}, Bytes{1, 0}}, {{16}, Bytes{0}}}},
+    {"ResetAndRunAfterAStartWithoutRestartDataClearsTheStatusButStaysStopped",
+     [] {
+         with_directory();
+         saving_possible();
+         stopped_without_restart_data();
+     },
+     {{{3}, kNoReply}, {{0}, Bytes{4, 0}}}},
+    {"ResetAndRunWhoseSaveFailsKeepsTheChangedFlag",
+     [] {
+         writes_marked_as_changes();
+         saving_impossible();
+     },
+     {{req(5).u32(kTail).u8(1).b, kNoReply}, {{3}, kNoReply}, {{16}, Bytes{1}}, {{0}, Bytes{1, 0}}}},
     // 4: read by address
     {"ReadOfTenBytesAtTheHeaderAreaIsNotMasked", program_loaded,
      {{req(4).u32(kHeader).u16(10).b, header_bytes(0, 11)}}},
@@ -194,7 +229,7 @@ const DispatchCase kCases[] = {
     {"AnEmptyMessageIsDropped", nullptr, {{{}, kNoReply}}},
 };
 
-class ServiceDispatchTest : public KernelTest, public ::testing::WithParamInterface<DispatchCase> {
+class ServiceFixture : public KernelTest {
 protected:
     void SetUp() override {
         KernelTest::SetUp();
@@ -207,12 +242,16 @@ protected:
     }
     void TearDown() override {
         service_peer_detach();
+        set_restart_path("");
+        std::filesystem::remove(kRestartFile);
         res_free_all();
         rt_raise_event(kEventShellInit, 0, nullptr);
         cfg_set_device_name("");
         KernelTest::TearDown();
     }
 };
+
+class ServiceDispatchTest : public ServiceFixture, public ::testing::WithParamInterface<DispatchCase> {};
 
 std::string show(const std::optional<Bytes>& reply) {
     if (!reply) return "no reply";
@@ -234,5 +273,14 @@ TEST_P(ServiceDispatchTest, AnswersEachRequestAsTheTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(Requests, ServiceDispatchTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
+
+class ResetAndRunTest : public ServiceFixture {};
+
+TEST_F(ResetAndRunTest, WritesTheRestartDataFile) {
+    with_directory();
+    saving_possible();
+    EXPECT_EQ(service_peer_exchange({3}), kNoReply);
+    EXPECT_GT(std::filesystem::file_size(kRestartFile), 8u + kDspMainSize);
+}
 
 }  // namespace
