@@ -44,9 +44,19 @@ struct HelpTable {
     uint32_t enum_run_count;
 };
 
-// Indexed by language: 0 German, 1 English, 2 French, 3 Italian, 4 Spanish.
+// The generated tables, indexed by language: 0 German, 1 English, 2 French,
+// 3 Italian, 4 Spanish.
 extern const TextList text_lists_a[5];
-// 1 for each id that list A gives a text (the data set's checks use it).
-extern const uint8_t text_defined[kTextCount];
 extern const TextList text_lists_b[5];
 extern const HelpTable help_tables[5];
+// 1 for each id that list A gives a text (the data set's checks use it).
+extern const uint8_t text_defined[kTextCount];
+
+// The tables the text look-ups work on: the generated ones, or a test's.
+struct TextTables {
+    const TextList* lists_a;  // 5 languages
+    const TextList* lists_b;
+    const HelpTable* help;
+};
+extern TextTables txt_tables;
+extern const TextTables txt_device_tables;
