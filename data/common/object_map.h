@@ -68,11 +68,11 @@ inline constexpr uint8_t LEVEL_PANEL = 14;
 inline constexpr uint16_t PERIOD_CONTROL_MS = 100;
 inline constexpr uint16_t PERIOD_PANEL_MS = 100;
 
-inline constexpr uint16_t kObjectCount = 136;
+inline constexpr uint16_t kBlockObjects = 136;
 
 inline constexpr ObjectMapRow object_map[] = {
     // type id, instance, level, period ms, name suffix, fixed
-    {BT_SYSTEM, 0, 0, 0, 0, true},  // 0: the system object
+    {BT_SYSTEM, 1, 0, 0, 0, true},  // 0: the system object (its one instance)
     {BT_UNIVERSAL_IP, 1, LEVEL_CONTROL, PERIOD_CONTROL_MS, 1, true},  // 1: input blocks reach each other by these indexes
     {BT_UNIVERSAL_IP, 2, LEVEL_CONTROL, PERIOD_CONTROL_MS, 2, true},  // 2: input blocks reach each other by these indexes
     {BT_D_ROUTER_16, 1, LEVEL_CONTROL, PERIOD_CONTROL_MS, 87, true},  // 3: loop 1 auto/manual selector
@@ -229,7 +229,7 @@ inline constexpr uint16_t input2_decimals_objects[] = {2, 14, 15, 16, 18, 24, 11
 
 // The object index of instance `instance` of a type; 0 when the map has none.
 constexpr uint16_t object_index_of(uint16_t type, uint8_t instance) {
-    for (uint16_t i = 1; i <= kObjectCount; ++i) {
+    for (uint16_t i = 1; i <= kBlockObjects; ++i) {
         if (object_map[i].type_id == type && object_map[i].instance == instance) return i;
     }
     return 0;
@@ -239,7 +239,7 @@ constexpr uint16_t object_index_of(uint16_t type, uint8_t instance) {
 namespace object_map_check {
 
 constexpr bool instance_numbers_count_the_layout() {
-    for (uint16_t i = 1; i <= kObjectCount; ++i) {
+    for (uint16_t i = 1; i <= kBlockObjects; ++i) {
         unsigned before = 0;
         for (uint16_t j = 1; j < i; ++j) {
             if (object_map[j].type_id == object_map[i].type_id) ++before;
@@ -250,10 +250,10 @@ constexpr bool instance_numbers_count_the_layout() {
 }
 
 constexpr bool suffixes_number_the_objects() {
-    bool seen[kObjectCount] = {};
-    for (uint16_t i = 1; i <= kObjectCount; ++i) {
+    bool seen[kBlockObjects] = {};
+    for (uint16_t i = 1; i <= kBlockObjects; ++i) {
         const uint16_t s = object_map[i].name_suffix;
-        if (s >= kObjectCount || seen[s]) return false;
+        if (s >= kBlockObjects || seen[s]) return false;
         seen[s] = true;
     }
     return true;
@@ -263,7 +263,7 @@ constexpr bool suffixes_number_the_objects() {
 // (the scheduler starts at the first used level).
 constexpr bool levels_are_consistent() {
     uint16_t period[16] = {};
-    for (uint16_t i = 1; i <= kObjectCount; ++i) {
+    for (uint16_t i = 1; i <= kBlockObjects; ++i) {
         const ObjectMapRow& r = object_map[i];
         if (r.level > 15 || r.period_ms == 0 || r.type_id == BT_SYSTEM) return false;
         if (period[r.level] != 0 && period[r.level] != r.period_ms) return false;
@@ -282,7 +282,7 @@ constexpr bool is(uint16_t object, uint16_t type, uint8_t instance) {
            object_map[object].fixed;
 }
 
-static_assert(sizeof(object_map) / sizeof(object_map[0]) == kObjectCount + 1);
+static_assert(sizeof(object_map) / sizeof(object_map[0]) == kBlockObjects + 1);
 static_assert(object_map[0].type_id == BT_SYSTEM);
 static_assert(instance_numbers_count_the_layout());
 static_assert(suffixes_number_the_objects());
