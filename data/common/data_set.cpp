@@ -8,9 +8,11 @@
 namespace data_set {
 namespace {
 
+static_assert(type_index(0) != kNoType, "the data set has no system object (type 0)");
+
 // Class index k (token tgt_descriptor_token(k)); 0 is the system object.
 constexpr auto class_list = [] {
-    std::array<const ClassDescriptor*, types.size() + 1> out{};
+    std::array<const ClassDescriptor*, types.size()> out{};
     size_t n = 1;
     for (const BlockTypeData& t : types) {
         if (t.cls->type_id == 0) out[0] = t.cls;
@@ -19,19 +21,12 @@ constexpr auto class_list = [] {
     return out;
 }();
 
-constexpr size_t class_index(const ClassDescriptor* c) {
-    for (size_t i = 0; i < class_list.size(); ++i) {
-        if (class_list[i] == c) return i;
-    }
-    return 0;
-}
-
 constexpr auto class_run_base = [] {
     std::array<uint16_t, class_list.size()> out{};
     uint16_t n = 0;
     for (size_t i = 0; i < class_list.size(); ++i) {
         out[i] = n;
-        if (class_list[i] != nullptr) n = static_cast<uint16_t>(n + class_list[i]->enum_run_count);
+        n = static_cast<uint16_t>(n + class_list[i]->enum_run_count);
     }
     return out;
 }();
@@ -41,7 +36,6 @@ constexpr auto enum_runs = [] {
     uint32_t p = 0;
     size_t r = 0;
     for (const ClassDescriptor* c : class_list) {
-        if (c == nullptr) continue;
         for (uint16_t k = 0; k < c->enum_run_count; ++k) {
             out[r++] = p;
             p += c->enum_runs[k].count;
@@ -55,7 +49,6 @@ constexpr auto enum_pairs = [] {
     std::array<EnumTextPair, kEnumPairCount + 1> out{};
     size_t p = 0;
     for (const ClassDescriptor* c : class_list) {
-        if (c == nullptr) continue;
         for (uint16_t k = 0; k < c->enum_run_count; ++k) {
             for (uint16_t i = 0; i < c->enum_runs[k].count; ++i) out[p++] = c->enum_runs[k].pairs[i];
         }
@@ -69,7 +62,6 @@ enum class Fault : uint8_t {
     object_zero_not_system,
     object_type_unknown,
     object_instance_wrong,
-    class_null,
     class_sections,
     class_param_count,
     class_pin_offset,
@@ -118,7 +110,6 @@ constexpr uint32_t section_width(size_t section) {
 constexpr Finding check_types() {
     for (size_t t = 0; t < types.size(); ++t) {
         const ClassDescriptor* c = types[t].cls;
-        if (c == nullptr || (c->descriptor_count != 0 && c->params == nullptr)) return {Fault::class_null, t};
         for (size_t u = 0; u < t; ++u) {
             if (types[u].cls->type_id == c->type_id) return {Fault::class_duplicate_type, t, u};
         }
@@ -169,7 +160,7 @@ constexpr Finding check_rows() {
         if (i > 0 && rows[i - 1].entry.id == r.entry.id) return {Fault::row_duplicate_id, i, i - 1};
         if (i > 0 && rows[i - 1].entry.id > r.entry.id) return {Fault::row_unsorted, i};
         const ParamDescriptor& d = *r.entry.desc;
-        const ClassDescriptor& c = *r.type->cls;
+        const ClassDescriptor& c = *r.data().cls;
         const uint16_t kind = par_desc_kind(d);
         if (!valid_kind(kind)) return {Fault::row_kind, i};
         const uint16_t dec = (d.flags & PF_DEC_MASK) >> 8;
@@ -212,12 +203,12 @@ constexpr size_t distinct_descriptors(uint16_t kind) {
 // Directory indexes that code uses as constants, and the parameters they must hold.
 struct FixedRow {
     uint16_t index;
-    uint16_t id;  // 0: check by symbol
-    const char* symbol;
+    uint16_t id;         // 0: check by symbol
+    const char* symbol;  // "" when checked by id
 };
 constexpr FixedRow kFixedRows[] = {
-    {15, 360, nullptr},
-    {23, 370, nullptr}, {24, 371, nullptr}, {25, 372, nullptr}, {26, 373, nullptr}, {27, 374, nullptr},
+    {15, 360, ""},
+    {23, 370, ""}, {24, 371, ""}, {25, 372, ""}, {26, 373, ""}, {27, 374, ""},
     {223, 0, "UNIVERSAL_OP_LA_Reset_08"}, {224, 0, "UNIVERSAL_OP_LatchAState_08"},
     {238, 0, "UNIVERSAL_OP_LA_Reset_12"}, {239, 0, "UNIVERSAL_OP_LatchAState_12"},
     {241, 0, "UNIVERSAL_OP_LB_Reset_12"}, {242, 0, "UNIVERSAL_OP_LatchBState_12"},
@@ -238,7 +229,7 @@ constexpr size_t kDescriptorsByKind[][2] = {{PK_INT, 85}, {PK_FLOAT, 162}, {PK_E
 
 constexpr Finding check_complete() {
     for (size_t o = 1; o < kObjectCount; ++o) {
-        if (type_data(object_map[o].type_id) == nullptr) return {Fault::object_type_unknown, o};
+        if (type_index(object_map[o].type_id) == kNoType) return {Fault::object_type_unknown, o};
     }
     if (kRowCount != kDirectoryRows) return {Fault::count_rows, kRowCount, kDirectoryRows};
     if (kNameCount != kNameRows) return {Fault::count_names, kNameCount, kNameRows};
@@ -247,7 +238,7 @@ constexpr Finding check_complete() {
     }
     for (size_t f = 0; f < std::size(kFixedRows); ++f) {
         const FixedRow& x = kFixedRows[f];
-        const bool ok = x.symbol == nullptr ? rows[x.index].entry.id == x.id : symbol(x.index) == x.symbol;
+        const bool ok = x.id != 0 ? rows[x.index].entry.id == x.id : symbol(x.index) == x.symbol;
         if (!ok) return {Fault::fixed_position, x.index, f};
     }
     return {};
@@ -295,7 +286,7 @@ const char* row_text(size_t i) {
 }
 
 const char* type_name(size_t t) {
-    return t < types.size() && types[t].cls != nullptr && types[t].cls->name != nullptr ? types[t].cls->name : "?";
+    return t < types.size() ? types[t].cls->name : "?";
 }
 
 }  // namespace
@@ -351,7 +342,6 @@ const char* data_set_check(bool complete) {
             std::snprintf(m, n, "object %zu: instance number %u, the layout counts %zu", f.where,
                           object_map[f.where].instance, f.other);
             break;
-        case Fault::class_null: std::snprintf(m, n, "type entry %zu: no class or descriptor table", f.where); break;
         case Fault::class_duplicate_type:
             std::snprintf(m, n, "%s: type id given twice (also %s)", type_name(f.where), type_name(f.other));
             break;
@@ -405,7 +395,7 @@ const char* data_set_check(bool complete) {
             break;
         case Fault::fixed_position: {
             const FixedRow& x = kFixedRows[f.other];
-            if (x.symbol == nullptr) {
+            if (x.id != 0) {
                 std::snprintf(m, n, "%s: must be id %u", row_text(f.where), x.id);
             } else {
                 std::snprintf(m, n, "%s: must be %s", row_text(f.where), x.symbol);

@@ -30,11 +30,16 @@ inline constexpr auto types = [] {
 
 inline constexpr size_t kObjectCount = std::size(object_map);
 
-constexpr const BlockTypeData* type_data(uint16_t type_id) {
-    for (const BlockTypeData& t : types) {
-        if (t.cls->type_id == type_id) return &t;
+// Index into `types` of a block type, kNoType when no type has the id. (The
+// constant evaluations here compare indexes, never addresses with null: the
+// sanitizer build makes such comparisons non-constant.)
+inline constexpr size_t kNoType = ~size_t{0};
+
+constexpr size_t type_index(uint16_t type_id) {
+    for (size_t i = 0; i < types.size(); ++i) {
+        if (types[i].cls->type_id == type_id) return i;
     }
-    return nullptr;
+    return kNoType;
 }
 
 // Instances of a type in the object map.
@@ -56,36 +61,40 @@ constexpr bool rule_covers(const BlockTypeData& t, const ParamDirRule& r, const 
 // One row of the directory with what the checks and the symbols need.
 struct SourceRow {
     ParamDirEntry entry;
-    const BlockTypeData* type;
-    const ParamDirRule* rule;
+    uint16_t type;  // index into `types`
+    uint16_t rule;  // index into the type's rules
+    constexpr const BlockTypeData& data() const { return types[type]; }
+    constexpr const ParamDirRule& source() const { return types[type].rules[rule]; }
 };
 
 constexpr size_t count_rows() {
     size_t n = 0;
     for (size_t o = 0; o < kObjectCount; ++o) {
-        const BlockTypeData* t = type_data(object_map[o].type_id);
-        if (t == nullptr) continue;
-        for (uint16_t k = 0; k < t->rule_count; ++k) n += rule_covers(*t, t->rules[k], object_map[o]) ? 1 : 0;
+        const size_t ti = type_index(object_map[o].type_id);
+        if (ti == kNoType) continue;
+        const BlockTypeData& t = types[ti];
+        for (uint16_t k = 0; k < t.rule_count; ++k) n += rule_covers(t, t.rules[k], object_map[o]) ? 1 : 0;
     }
     return n;
 }
 
 inline constexpr size_t kRowCount = count_rows();
 
-// The directory's rows in id order; a rule naming a descriptor beyond its table gets
-// a null descriptor, which the checks report.
+// The directory's rows in id order. A rule naming a descriptor beyond its table gets
+// the table's first row here; the checks report the rule.
 inline constexpr auto rows = [] {
     std::array<SourceRow, kRowCount> out{};
     size_t n = 0;
     for (size_t o = 0; o < kObjectCount; ++o) {
-        const BlockTypeData* t = type_data(object_map[o].type_id);
-        if (t == nullptr) continue;
-        for (uint16_t k = 0; k < t->rule_count; ++k) {
-            const ParamDirRule& r = t->rules[k];
-            if (!rule_covers(*t, r, object_map[o])) continue;
+        const size_t ti = type_index(object_map[o].type_id);
+        if (ti == kNoType) continue;
+        const BlockTypeData& t = types[ti];
+        for (uint16_t k = 0; k < t.rule_count; ++k) {
+            const ParamDirRule& r = t.rules[k];
+            if (!rule_covers(t, r, object_map[o])) continue;
             const unsigned id = r.first_id + r.id_step * (object_map[o].instance - r.first_instance);
-            const ParamDescriptor* d = r.descriptor < t->cls->descriptor_count ? &t->cls->params[r.descriptor] : nullptr;
-            out[n++] = SourceRow{{static_cast<uint16_t>(id), static_cast<uint16_t>(o), d}, t, &r};
+            const ParamDescriptor* d = &t.cls->params[r.descriptor < t.cls->descriptor_count ? r.descriptor : 0];
+            out[n++] = SourceRow{{static_cast<uint16_t>(id), static_cast<uint16_t>(o), d}, static_cast<uint16_t>(ti), k};
         }
     }
     // Insertion sort: stable, so rows that share an id stay in source order for the checks.
@@ -113,12 +122,12 @@ constexpr size_t decimal_digits(unsigned v) {
 
 constexpr size_t cstr_length(const char* s) {
     size_t n = 0;
-    while (s != nullptr && s[n] != '\0') ++n;
+    while (s[n] != '\0') ++n;
     return n;
 }
 
 constexpr size_t symbol_length(const SourceRow& r) {
-    return cstr_length(r.type->cls->name) + 1 + cstr_length(r.rule->field) + 1 +
+    return cstr_length(r.data().cls->name) + 1 + cstr_length(r.source().field) + 1 +
            decimal_digits(object_map[r.entry.object].name_suffix);
 }
 
@@ -133,12 +142,12 @@ inline constexpr auto symbol_pool = [] {
     std::array<char, kSymbolPoolSize> out{};
     size_t p = 0;
     auto put = [&](const char* s) {
-        for (size_t i = 0; s != nullptr && s[i] != '\0'; ++i) out[p++] = s[i];
+        for (size_t i = 0; s[i] != '\0'; ++i) out[p++] = s[i];
     };
     for (const SourceRow& r : rows) {
-        put(r.type->cls->name);
+        put(r.data().cls->name);
         out[p++] = '_';
-        put(r.rule->field);
+        put(r.source().field);
         out[p++] = '_';
         const unsigned v = object_map[r.entry.object].name_suffix;
         const size_t digits = decimal_digits(v);
@@ -172,7 +181,7 @@ constexpr std::string_view symbol(size_t row) {
 // the type's rule order.
 inline constexpr size_t kNameCount = [] {
     size_t n = 0;
-    for (const SourceRow& r : rows) n += r.rule->named ? 1 : 0;
+    for (const SourceRow& r : rows) n += r.source().named ? 1 : 0;
     return n;
 }();
 
@@ -180,11 +189,11 @@ inline constexpr auto name_rows = [] {
     std::array<uint16_t, kNameCount> out{};
     size_t n = 0;
     for (size_t o = 0; o < kObjectCount; ++o) {
-        const BlockTypeData* t = type_data(object_map[o].type_id);
-        if (t == nullptr) continue;
-        for (uint16_t k = 0; k < t->rule_count; ++k) {
+        const size_t ti = type_index(object_map[o].type_id);
+        if (ti == kNoType) continue;
+        for (uint16_t k = 0; k < types[ti].rule_count; ++k) {
             for (size_t i = 0; i < kRowCount; ++i) {
-                if (rows[i].rule == &t->rules[k] && rows[i].entry.object == o && rows[i].rule->named) {
+                if (rows[i].type == ti && rows[i].rule == k && rows[i].entry.object == o && rows[i].source().named) {
                     out[n++] = static_cast<uint16_t>(i);
                 }
             }
