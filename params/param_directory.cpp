@@ -7,16 +7,7 @@
 uint16_t par_queried_id = 0;
 
 const ParamDirEntry* par_find(uint16_t id) {
-    const ParamDirEntry* rows = par_data.directory;
-    uint32_t lo = 0, hi = par_data.directory_count;
-    if (hi == 0) return nullptr;
-    while (true) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        if (rows[mid].id == id) return &rows[mid];
-        if (hi - lo < 2) return nullptr;
-        if (static_cast<int16_t>(static_cast<uint16_t>(rows[mid].id - id)) < 0) lo = mid;
-        else hi = mid;
-    }
+    return par_search_sorted(par_data.directory, par_data.directory_count, &ParamDirEntry::id, id);
 }
 
 int par_find_by_descriptor(ParamDirEntry* entry) {

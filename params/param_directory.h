@@ -12,6 +12,22 @@
 // parameters share.
 extern uint16_t par_queried_id;
 
+// The search of a table sorted by a 16-bit id (the directory, the help tables): both
+// ends reachable, rows compared by the sign of the 16-bit difference. Null when no
+// row has the id.
+template <typename Row>
+const Row* par_search_sorted(const Row* rows, uint32_t count, uint16_t Row::*key, uint16_t id) {
+    uint32_t lo = 0, hi = count;
+    if (hi == 0) return nullptr;
+    while (true) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (rows[mid].*key == id) return &rows[mid];
+        if (hi - lo < 2) return nullptr;
+        if (static_cast<int16_t>(static_cast<uint16_t>(rows[mid].*key - id)) < 0) lo = mid;
+        else hi = mid;
+    }
+}
+
 // Binary search by id; null when the directory has no such id.
 const ParamDirEntry* par_find(uint16_t id);
 // Fills id and object of `entry` from the first row with entry->desc: 1 found, 0 not.

@@ -35,15 +35,7 @@ uint16_t list_span(const TextList& list, int32_t id) {
 
 const HelpRecord* help_find(uint8_t language, uint16_t param_id) {
     const HelpTable& t = txt_tables.help[language];
-    uint32_t lo = 0, hi = t.record_count;
-    if (hi == 0) return nullptr;
-    while (true) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        if (t.records[mid].param == param_id) return &t.records[mid];
-        if (hi - lo < 2) return nullptr;
-        if (static_cast<int16_t>(static_cast<uint16_t>(t.records[mid].param - param_id)) < 0) lo = mid;
-        else hi = mid;
-    }
+    return par_search_sorted(t.records, t.record_count, &HelpRecord::param, param_id);
 }
 
 const char* help_text(uint8_t language, uint32_t index) {
