@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "data/common/data_set.h"
+#include "params/param_data.h"
+#include "params/param_directory.h"
+#include "params/text_tables.h"
+#include "params/texts.h"
+
+namespace {
+
+// Every invariant of the device data set, reported as the first broken one with the
+// row it concerns.
+TEST(DeviceDataSet, InvariantsHold) {
+    const char* fault = data_set_check(true);
+    EXPECT_STREQ(fault, "") << fault;
+}
+
+TEST(DeviceDataSet, DirectoryEndsAtTheFirstAndLastIds) {
+    ASSERT_GT(par_device_data.directory_count, 0);
+    EXPECT_EQ(par_find(200), &par_device_data.directory[0]);
+    EXPECT_EQ(par_find(10003), &par_device_data.directory[par_device_data.directory_count - 1]);
+    EXPECT_EQ(par_find(199), nullptr);
+    EXPECT_EQ(par_find(10004), nullptr);
+}
+
+TEST(DeviceDataSet, FirstBlockRowIsId360AtRow15) {
+    uint16_t cursor = 0;
+    const ParamDirEntry* e = par_next_entry(&cursor);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->id, 360);
+    EXPECT_EQ(cursor, 16);
+}
+
+TEST(DeviceDataSet, BlockRowsSkipTheSystemIds370To374) {
+    uint16_t cursor = 0;
+    while (const ParamDirEntry* e = par_next_entry(&cursor)) {
+        EXPECT_TRUE(e->id < 370 || e->id > 374) << "id " << e->id;
+        EXPECT_NE(e->object, 0) << "id " << e->id;
+    }
+}
+
+TEST(DeviceDataSet, NameTableEndsWithAZeroRowAndNamesDirectoryIds) {
+    const ParamModelData& d = par_device_data;
+    EXPECT_EQ(d.names[d.name_count].name, nullptr);
+    EXPECT_EQ(d.names[d.name_count].id, 0u);
+    std::set<std::string> seen;
+    for (uint16_t i = 0; i < d.name_count; ++i) {
+        EXPECT_NE(par_find(static_cast<uint16_t>(d.names[i].id)), nullptr) << d.names[i].name;
+        EXPECT_TRUE(seen.insert(d.names[i].name).second) << d.names[i].name;
+    }
+}
+
+TEST(DeviceDataSet, SymbolicNamesResolveAtCompileTime) {
+    constexpr uint16_t id = par_id("UNIVERSAL_IP_InputRng_01");
+    constexpr uint16_t second = par_id("UNIVERSAL_IP_InputRng_02");
+    EXPECT_EQ(id, 1024);
+    EXPECT_EQ(second, 1100);
+    EXPECT_EQ(par_device_data.directory[par_index("UNIVERSAL_IP_InputRng_01")].id, 1024);
+}
+
+TEST(DeviceDataSet, EnglishText163IsHardware) {
+    EXPECT_STREQ(txt_text_in_language(LANG_EN, 163), "Hardware");
+    EXPECT_EQ(txt_short_length_en(163), 8);
+    EXPECT_EQ(txt_long_length_en(163), 9);
+}
+
+TEST(DeviceDataSet, EveryLanguageHasEveryTextOfListA) {
+    // Until the translations are in, the other languages carry the English text.
+    for (uint8_t l = 0; l < LANG_COUNT; ++l) {
+        for (int id = 0; id < kTextCount; ++id) {
+            if (!text_defined[id]) continue;
+            EXPECT_NE(text_lists_a[l].offsets[id + 1], text_lists_a[l].offsets[id]) << "language " << int(l) << " id " << id;
+        }
+    }
+}
+
+}  // namespace
