@@ -146,7 +146,6 @@ constexpr Finding check_types() {
 constexpr Finding check_objects() {
     if (kObjectCount == 0 || object_map[0].type_id != 0) return {Fault::object_zero_not_system, 0};
     for (size_t o = 1; o < kObjectCount; ++o) {
-        if (type_data(object_map[o].type_id) == nullptr) return {Fault::object_type_unknown, o};
         unsigned earlier = 0;
         for (size_t p = 1; p < o; ++p) earlier += object_map[p].type_id == object_map[o].type_id ? 1 : 0;
         if (object_map[o].instance != earlier + 1) return {Fault::object_instance_wrong, o, earlier + 1};
@@ -238,6 +237,9 @@ constexpr size_t kNameRows = 547;
 constexpr size_t kDescriptorsByKind[][2] = {{PK_INT, 85}, {PK_FLOAT, 162}, {PK_ENUM, 186}, {PK_TEXT, 27}, {PK_BITS, 9}};
 
 constexpr Finding check_complete() {
+    for (size_t o = 1; o < kObjectCount; ++o) {
+        if (type_data(object_map[o].type_id) == nullptr) return {Fault::object_type_unknown, o};
+    }
     if (kRowCount != kDirectoryRows) return {Fault::count_rows, kRowCount, kDirectoryRows};
     if (kNameCount != kNameRows) return {Fault::count_names, kNameCount, kNameRows};
     for (const auto& k : kDescriptorsByKind) {
@@ -259,9 +261,17 @@ constexpr Finding check(bool complete) {
     return f;
 }
 
-// What holds for any part of the data set holds at build time; the counts and fixed
-// positions are checked once the whole set is in (tests/data, data_set_check(true)).
-static_assert(check(false).fault == Fault::none, "the device data set breaks an invariant: run tests/data for the row");
+// What holds for any part of the data set holds at build time; the counts, the fixed
+// positions and the types of all objects are checked once the whole set is in
+// (tests/data, data_set_check(true)). A failure names the fault and its row, type or
+// object in the instantiation below; tests/data says it in words.
+template <Fault F, size_t Where, size_t Other>
+constexpr bool data_set_fault() {
+    static_assert(F == Fault::none, "the device data set breaks an invariant (see the template arguments)");
+    return true;
+}
+constexpr Finding kBuildFinding = check(false);
+static_assert(data_set_fault<kBuildFinding.fault, kBuildFinding.where, kBuildFinding.other>());
 
 // The name table, ended by a zero row.
 constexpr auto name_table = [] {

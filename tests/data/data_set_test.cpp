@@ -55,11 +55,9 @@ TEST(DeviceDataSet, NameTableEndsWithAZeroRowAndNamesDirectoryIds) {
 }
 
 TEST(DeviceDataSet, SymbolicNamesResolveAtCompileTime) {
-    constexpr uint16_t id = par_id("UNIVERSAL_IP_InputRng_01");
-    constexpr uint16_t second = par_id("UNIVERSAL_IP_InputRng_02");
-    EXPECT_EQ(id, 1024);
-    EXPECT_EQ(second, 1100);
-    EXPECT_EQ(par_device_data.directory[par_index("UNIVERSAL_IP_InputRng_01")].id, 1024);
+    constexpr uint16_t id = par_id("HMI_OpReadOnly_128");
+    EXPECT_EQ(id, 7685);
+    EXPECT_EQ(par_device_data.directory[par_index("HMI_OpReadOnly_128")].id, 7685);
 }
 
 TEST(DeviceDataSet, EnglishText163IsHardware) {
