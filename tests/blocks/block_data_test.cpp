@@ -122,6 +122,12 @@ const ParamDescriptor* rule_descriptor(const BlockTypeData& t, std::string_view 
     return nullptr;
 }
 
+bool is_latch_state(const BlockTypeData& t, std::string_view field) {
+    if (&t == &universal_op_data) return field == "LatchAState" || field == "LatchBState";
+    if (&t == &four_relay_data) return field.starts_with("Latch") && field.ends_with("_State");
+    return false;
+}
+
 class BlockType : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(BlockType, ClassMatchesTheClassTable) {
@@ -216,8 +222,9 @@ TEST_P(BlockType, EveryParameterWithIdsHasOneIdPerInstance) {
         const ParamDirRule& r = t.rules[i];
         EXPECT_GE(r.first_instance, 1);
         EXPECT_LE(r.last_instance, c.instances) << r.field;
-        // State values carry no symbolic name; the stored parameters do.
-        EXPECT_EQ(r.named, storage(t.cls->params[r.descriptor]) != PF_STATE) << r.field;
+        // State values carry no symbolic name, nor do the output latch states, which the
+        // front panel names by id; the other stored parameters do.
+        EXPECT_EQ(r.named, storage(t.cls->params[r.descriptor]) != PF_STATE && !is_latch_state(t, r.field)) << r.field;
     }
 }
 
