@@ -401,12 +401,18 @@ const char* data_set_check(bool complete) {
             std::snprintf(m, n, "%s: value-text run beyond the type's %zu runs", row_text(f.where), f.other);
             break;
         case Fault::symbol_duplicate: std::snprintf(m, n, "%s: symbol given twice", row_text(f.where)); break;
-        case Fault::count_rows: std::snprintf(m, n, "the directory has %zu rows, not %zu", f.where, f.other); break;
-        case Fault::count_names: std::snprintf(m, n, "the name table has %zu rows, not %zu", f.where, f.other); break;
-        case Fault::count_descriptors:
-            std::snprintf(m, n, "kind %zu: %zu distinct descriptors expected, found %zu", f.where, f.other,
-                          distinct_descriptors(static_cast<uint16_t>(f.where)));
+        case Fault::count_rows:
+        case Fault::count_names:
+        case Fault::count_descriptors: {
+            // All the counts at once, so that one run shows every gap.
+            int k = std::snprintf(m, n, "counts: directory rows %zu (903), name rows %zu (547)", kRowCount, kNameCount);
+            for (const auto& d : kDescriptorsByKind) {
+                if (k < 0 || static_cast<size_t>(k) >= n) break;
+                k += std::snprintf(m + k, n - static_cast<size_t>(k), ", kind %zu descriptors %zu (%zu)", d[0],
+                                   distinct_descriptors(static_cast<uint16_t>(d[0])), d[1]);
+            }
             break;
+        }
         case Fault::fixed_position: {
             const FixedRow& x = kFixedRows[f.other];
             if (x.id != 0) {
