@@ -77,6 +77,8 @@ enum class Fault : uint8_t {
     row_unit_bits,
     row_outside_record,
     row_outside_state,
+    row_section,
+    row_storage,
     row_no_state,
     row_text_id,
     row_enum_run,
@@ -173,6 +175,19 @@ constexpr Finding check_rows() {
         const uint32_t end = d.offset + par_value_width(d);
         if ((d.flags & PF_STORAGE_MASK) != 0) {
             if (end > c.record_size) return {Fault::row_outside_record, i, c.record_size};
+            // A stored value is one element of a record section of its own width: "record"
+            // values are configuration values, "queued" values parameters.
+            size_t sec = CRS_COUNT;
+            for (size_t k = 0; k < CRS_COUNT; ++k) {
+                const ClassSection& cs = c.record_sections[k];
+                if (d.offset >= cs.offset && d.offset < cs.offset + cs.count * section_width(k)) sec = k;
+            }
+            if (sec == CRS_COUNT || section_width(sec) != par_value_width(d) ||
+                (d.offset - c.record_sections[sec].offset) % section_width(sec) != 0) {
+                return {Fault::row_section, i};
+            }
+            const bool config = sec == CRS_INT_CONFIG || sec == CRS_FLOAT_CONFIG;
+            if (sec != CRS_TEXT && config != ((d.flags & PF_STORAGE_MASK) == PF_RECORD)) return {Fault::row_storage, i};
         } else if (c.type_id != 0 && c.state_pointer == CSP_NONE) {
             return {Fault::row_no_state, i};
         } else if (class_state_pointer_offset(c) + end > c.state_size) {
@@ -458,6 +473,13 @@ const char* data_set_check(bool complete) {
             break;
         case Fault::row_outside_state:
             std::snprintf(m, n, "%s: value leaves the %zu-byte state area", row_text(f.where), f.other);
+            break;
+        case Fault::row_section:
+            std::snprintf(m, n, "%s: not one element of a record section of its width", row_text(f.where));
+            break;
+        case Fault::row_storage:
+            std::snprintf(m, n, "%s: storage \"record\" belongs to configuration values, \"queued\" to parameters",
+                          row_text(f.where));
             break;
         case Fault::row_no_state: std::snprintf(m, n, "%s: a state value of a type without state", row_text(f.where)); break;
         case Fault::row_text_id: std::snprintf(m, n, "%s: name text id beyond the text list", row_text(f.where)); break;

@@ -15,7 +15,7 @@
 struct ObjectMapRow {
     uint16_t type_id;      // block type (the FB instruction's number); 0 for the system object
     uint8_t instance;      // 1 + objects of the same type at smaller indexes
-    uint8_t level;         // task slot index 0..15 (0 = the highest priority level)
+    uint8_t level;         // priority level = task slot index 0..15 (15 = the highest)
     uint16_t period_ms;    // period of that level
     uint16_t name_suffix;  // number that ends the object's parameter names ("_93")
     bool fixed;            // the instrument's description fixes this entry; not ours to move
