@@ -301,7 +301,9 @@ bool write_pool(std::ostream& o, const std::string& symbol, const std::vector<st
     for (size_t i = 0; i < texts.size(); ++i) {
         o << "    ";
         for (size_t k = 0; k <= texts[i].size(); ++k) {
-            o << static_cast<int>(static_cast<unsigned char>(pool[start + k])) << ",";
+            char lit[8];
+            std::snprintf(lit, sizeof lit, "'\\%03o',", static_cast<unsigned>(static_cast<unsigned char>(pool[start + k])));
+            o << lit;
         }
         o << "  // " << i << "\n";
         start += texts[i].size() + 1;

@@ -181,21 +181,35 @@ constexpr Finding check_rows() {
             const unsigned extra = c.group == 712 ? instance_count(c.type_id) - 1 : 0;
             if (run + extra > c.enum_run_count) return {Fault::row_enum_run, i, c.enum_run_count};
         }
+        // Two rows of one type share a symbol when they share the field and the suffix.
+        const uint16_t suffix = object_map[r.entry.object].name_suffix;
         for (size_t j = 0; j < i; ++j) {
-            if (rows[j].type == r.type && symbol(j) == symbol(i)) return {Fault::symbol_duplicate, i, j};
+            if (rows[j].type == r.type && object_map[rows[j].entry.object].name_suffix == suffix &&
+                std::string_view(rows[j].source().field) == std::string_view(r.source().field)) {
+                return {Fault::symbol_duplicate, i, j};
+            }
         }
     }
     return {};
 }
 
-constexpr size_t distinct_descriptors(uint16_t kind) {
+// Descriptors that some row uses, counted once each (a descriptor is a type's table row).
+inline constexpr size_t kDescriptorTotal = [] {
     size_t n = 0;
-    for (size_t i = 0; i < kRowCount; ++i) {
-        const ParamDescriptor* d = rows[i].entry.desc;
-        if (par_desc_kind(*d) != kind) continue;
-        bool first = true;
-        for (size_t j = 0; j < i && first; ++j) first = rows[j].entry.desc != d;
-        n += first ? 1 : 0;
+    for (const BlockTypeData& t : types) n += t.cls->descriptor_count;
+    return n;
+}();
+
+constexpr size_t distinct_descriptors(uint16_t kind) {
+    std::array<size_t, types.size()> base{};
+    for (size_t t = 1; t < types.size(); ++t) base[t] = base[t - 1] + types[t - 1].cls->descriptor_count;
+    std::array<bool, kDescriptorTotal + 1> used{};
+    size_t n = 0;
+    for (const SourceRow& r : rows) {
+        const size_t slot = base[r.type] + r.source().descriptor;
+        if (used[slot] || par_desc_kind(*r.entry.desc) != kind) continue;
+        used[slot] = true;
+        ++n;
     }
     return n;
 }

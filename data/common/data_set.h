@@ -61,8 +61,9 @@ constexpr bool rule_covers(const BlockTypeData& t, const ParamDirRule& r, const 
 // One row of the directory with what the checks and the symbols need.
 struct SourceRow {
     ParamDirEntry entry;
-    uint16_t type;  // index into `types`
-    uint16_t rule;  // index into the type's rules
+    uint16_t type;    // index into `types`
+    uint16_t rule;    // index into the type's rules
+    uint16_t order;   // place in source order: by object, then by the type's rules
     constexpr const BlockTypeData& data() const { return types[type]; }
     constexpr const ParamDirRule& source() const { return types[type].rules[rule]; }
 };
@@ -94,15 +95,22 @@ inline constexpr auto rows = [] {
             if (!rule_covers(t, r, object_map[o])) continue;
             const unsigned id = r.first_id + r.id_step * (object_map[o].instance - r.first_instance);
             const ParamDescriptor* d = &t.cls->params[r.descriptor < t.cls->descriptor_count ? r.descriptor : 0];
-            out[n++] = SourceRow{{static_cast<uint16_t>(id), static_cast<uint16_t>(o), d}, static_cast<uint16_t>(ti), k};
+            out[n] = SourceRow{{static_cast<uint16_t>(id), static_cast<uint16_t>(o), d}, static_cast<uint16_t>(ti), k,
+                               static_cast<uint16_t>(n)};
+            ++n;
         }
     }
-    // Insertion sort: stable, so rows that share an id stay in source order for the checks.
-    for (size_t i = 1; i < n; ++i) {
-        const SourceRow v = out[i];
-        size_t j = i;
-        for (; j > 0 && out[j - 1].entry.id > v.entry.id; --j) out[j] = out[j - 1];
-        out[j] = v;
+    // Merge sort by id: stable, so rows that share an id stay in source order.
+    std::array<SourceRow, kRowCount> tmp{};
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t a = lo, b = mid, t = lo;
+            while (a < mid && b < hi) tmp[t++] = out[b].entry.id < out[a].entry.id ? out[b++] : out[a++];
+            while (a < mid) tmp[t++] = out[a++];
+            while (b < hi) tmp[t++] = out[b++];
+        }
+        out = tmp;
     }
     return out;
 }();
@@ -186,18 +194,12 @@ inline constexpr size_t kNameCount = [] {
 }();
 
 inline constexpr auto name_rows = [] {
+    std::array<uint16_t, kRowCount> by_source{};
+    for (size_t i = 0; i < kRowCount; ++i) by_source[rows[i].order] = static_cast<uint16_t>(i);
     std::array<uint16_t, kNameCount> out{};
     size_t n = 0;
-    for (size_t o = 0; o < kObjectCount; ++o) {
-        const size_t ti = type_index(object_map[o].type_id);
-        if (ti == kNoType) continue;
-        for (uint16_t k = 0; k < types[ti].rule_count; ++k) {
-            for (size_t i = 0; i < kRowCount; ++i) {
-                if (rows[i].type == ti && rows[i].rule == k && rows[i].entry.object == o && rows[i].source().named) {
-                    out[n++] = static_cast<uint16_t>(i);
-                }
-            }
-        }
+    for (size_t s = 0; s < kRowCount; ++s) {
+        if (rows[by_source[s]].source().named) out[n++] = by_source[s];
     }
     return out;
 }();

@@ -55,7 +55,7 @@ TEST_F(TextTablesTool, ValidTablesGiveIdsAndWindows1252Texts) {
     ASSERT_EQ(run(), 0) << errors;
     EXPECT_NE(output("text_ids.h").find("TXT_Enabled = 131;"), std::string::npos);
     // "°C" becomes the single byte 0xB0 (176) followed by 'C' (67) and the terminator.
-    EXPECT_NE(output("text_tables.cpp").find("176,67,0,  // 7"), std::string::npos);
+    EXPECT_NE(output("text_tables.cpp").find("'\\260','\\103','\\000',  // 7"), std::string::npos);
 }
 
 TEST_F(TextTablesTool, CharacterOutsideWindows1252FailsNamingTheLine) {
@@ -69,7 +69,7 @@ TEST_F(TextTablesTool, CharacterOutsideWindows1252FailsNamingTheLine) {
 TEST_F(TextTablesTool, EuroSignIsInWindows1252) {
     folder.write("texts/a.tsv", std::string(kHeader) + "2\tEuro\t=en\t\xE2\x82\xAC\t=en\t=en\t=en\n");
     ASSERT_EQ(run(), 0) << errors;
-    EXPECT_NE(output("text_tables.cpp").find("128,0,  // 2"), std::string::npos);
+    EXPECT_NE(output("text_tables.cpp").find("'\\200','\\000',  // 2"), std::string::npos);
 }
 
 TEST_F(TextTablesTool, AgreeingRowsInTwoFilesAreOneText) {
@@ -111,7 +111,7 @@ TEST_F(TextTablesTool, UntranslatedTextsFailWhenTranslationsAreRequired) {
 TEST_F(TextTablesTool, EscapesBecomeTheirCharacters) {
     folder.write("texts/a.tsv", std::string(kHeader) + "3\tTwo\t=en\tA\\tB\\\\C\t=en\t=en\t=en\n");
     ASSERT_EQ(run(), 0) << errors;
-    EXPECT_NE(output("text_tables.cpp").find("65,9,66,92,67,0,  // 3"), std::string::npos);
+    EXPECT_NE(output("text_tables.cpp").find("'\\101','\\011','\\102','\\134','\\103','\\000',  // 3"), std::string::npos);
 }
 
 }  // namespace
