@@ -81,6 +81,9 @@ enum class Fault : uint8_t {
     row_text_id,
     row_enum_run,
     symbol_duplicate,
+    type_count,
+    type_missing,
+    type_layout,
     count_rows,
     count_names,
     count_descriptors,
@@ -237,6 +240,56 @@ constexpr FixedRow kFixedRows[] = {
     {685, 0, "ALARMS_AlmLabel_105"},
 };
 
+// The 40 block types: type id, class group, record bytes, parameters, connectors
+// (analog in, digital in, analog out, digital out), state pointer.
+struct TypeRow {
+    uint16_t type_id, group, record_size, params;
+    uint16_t connectors[CCG_COUNT];
+    uint8_t state_pointer;
+};
+constexpr TypeRow kBlockTypeTable[] = {
+    {901, 901, 14, 5, {2, 0, 0, 1}, CSP_NONE},
+    {736, 713, 92, 44, {11, 17, 1, 5}, CSP_AREA_PLUS_1},
+    {735, 713, 2, 1, {0, 0, 2, 1}, CSP_AREA},
+    {751, 712, 4, 2, {0, 18, 0, 1}, CSP_AREA},
+    {750, 712, 2, 1, {0, 13, 0, 1}, CSP_AREA},
+    {749, 712, 2, 1, {12, 1, 1, 0}, CSP_NONE},
+    {746, 712, 2, 1, {0, 13, 0, 1}, CSP_AREA},
+    {745, 712, 4, 2, {0, 18, 0, 1}, CSP_AREA},
+    {739, 712, 2, 1, {8, 1, 1, 0}, CSP_NONE},
+    {729, 712, 2, 1, {0, 5, 0, 1}, CSP_NONE},
+    {725, 712, 2, 1, {0, 9, 0, 1}, CSP_NONE},
+    {724, 712, 2, 1, {0, 25, 0, 1}, CSP_NONE},
+    {722, 712, 2, 1, {0, 17, 0, 1}, CSP_NONE},
+    {721, 712, 2, 1, {4, 1, 1, 0}, CSP_NONE},
+    {723, 711, 214, 11, {0, 0, 0, 3}, CSP_AREA},
+    {747, 710, 18, 9, {0, 10, 1, 15}, CSP_AREA},
+    {741, 709, 2, 1, {0, 0, 0, 10}, CSP_AREA},
+    {738, 709, 28, 2, {2, 3, 0, 3}, CSP_AREA_PLUS_1},
+    {727, 709, 30, 11, {1, 1, 3, 7}, CSP_AREA},
+    {740, 708, 4, 2, {4, 1, 0, 0}, CSP_AREA},
+    {734, 708, 26, 13, {0, 10, 0, 0}, CSP_AREA},
+    {733, 708, 2, 1, {0, 0, 0, 4}, CSP_AREA},
+    {706, 708, 208, 8, {0, 6, 0, 0}, CSP_AREA},
+    {718, 707, 130, 21, {14, 15, 9, 13}, CSP_AREA},
+    {752, 706, 10, 3, {2, 0, 1, 0}, CSP_AREA},
+    {731, 706, 8, 3, {3, 3, 2, 1}, CSP_AREA},
+    {717, 706, 8, 2, {3, 0, 1, 0}, CSP_NONE},
+    {716, 706, 8, 2, {1, 0, 2, 0}, CSP_NONE},
+    {710, 706, 12, 3, {5, 1, 1, 0}, CSP_AREA},
+    {707, 705, 26, 1, {4, 3, 2, 3}, CSP_NONE},
+    {705, 705, 26, 1, {2, 1, 3, 3}, CSP_NONE},
+    {737, 704, 18, 9, {0, 9, 0, 7}, CSP_AREA},
+    {730, 704, 8, 2, {1, 0, 2, 0}, CSP_NONE},
+    {711, 704, 16, 7, {1, 5, 0, 7}, CSP_AREA},
+    {748, 703, 2, 1, {0, 0, 0, 1}, CSP_NONE},
+    {704, 703, 172, 47, {2, 1, 4, 4}, CSP_AREA},
+    {743, 702, 4, 1, {1, 0, 0, 2}, CSP_NONE},
+    {719, 702, 4, 1, {1, 0, 0, 1}, CSP_NONE},
+    {703, 702, 248, 69, {5, 6, 6, 7}, CSP_AREA},
+    {744, 701, 70, 8, {10, 4, 0, 1}, CSP_AREA},
+};
+
 constexpr size_t kDirectoryRows = 903;
 constexpr size_t kNameRows = 547;
 constexpr size_t kDescriptorsByKind[][2] = {{PK_INT, 85}, {PK_FLOAT, 162}, {PK_ENUM, 186}, {PK_TEXT, 27}, {PK_BITS, 9}};
@@ -244,6 +297,17 @@ constexpr size_t kDescriptorsByKind[][2] = {{PK_INT, 85}, {PK_FLOAT, 162}, {PK_E
 constexpr Finding check_complete() {
     for (size_t o = 1; o < kObjectCount; ++o) {
         if (type_index(object_map[o].type_id) == kNoType) return {Fault::object_type_unknown, o};
+    }
+    if (types.size() != std::size(kBlockTypeTable) + 1) return {Fault::type_count, types.size(), std::size(kBlockTypeTable) + 1};
+    for (size_t k = 0; k < std::size(kBlockTypeTable); ++k) {
+        const TypeRow& want = kBlockTypeTable[k];
+        const size_t t = type_index(want.type_id);
+        if (t == kNoType) return {Fault::type_missing, k};
+        const ClassDescriptor& c = *types[t].cls;
+        bool same = c.group == want.group && c.record_size == want.record_size && c.param_count == want.params &&
+                    c.state_pointer == want.state_pointer;
+        for (size_t g = 0; g < CCG_COUNT; ++g) same = same && c.connectors[g].count == want.connectors[g];
+        if (!same) return {Fault::type_layout, t, k};
     }
     if (kRowCount != kDirectoryRows) return {Fault::count_rows, kRowCount, kDirectoryRows};
     if (kNameCount != kNameRows) return {Fault::count_names, kNameCount, kNameRows};
@@ -401,11 +465,25 @@ const char* data_set_check(bool complete) {
             std::snprintf(m, n, "%s: value-text run beyond the type's %zu runs", row_text(f.where), f.other);
             break;
         case Fault::symbol_duplicate: std::snprintf(m, n, "%s: symbol given twice", row_text(f.where)); break;
-        case Fault::count_rows: std::snprintf(m, n, "the directory has %zu rows, not %zu", f.where, f.other); break;
-        case Fault::count_names: std::snprintf(m, n, "the name table has %zu rows, not %zu", f.where, f.other); break;
-        case Fault::count_descriptors:
-            std::snprintf(m, n, "kind %zu: %zu distinct descriptors expected, found %zu", f.where, f.other,
-                          distinct_descriptors(static_cast<uint16_t>(f.where)));
+        case Fault::count_rows:
+        case Fault::count_names:
+        case Fault::count_descriptors: {
+            // All the counts at once, so that one run shows every gap.
+            int k = std::snprintf(m, n, "counts: directory rows %zu (903), name rows %zu (547)", kRowCount, kNameCount);
+            for (const auto& d : kDescriptorsByKind) {
+                if (k < 0 || static_cast<size_t>(k) >= n) break;
+                k += std::snprintf(m + k, n - static_cast<size_t>(k), ", kind %zu descriptors %zu (%zu)", d[0],
+                                   distinct_descriptors(static_cast<uint16_t>(d[0])), d[1]);
+            }
+            break;
+        }
+        case Fault::type_count: std::snprintf(m, n, "%zu types, expected %zu", f.where, f.other); break;
+        case Fault::type_missing:
+            std::snprintf(m, n, "block type %u has no data", kBlockTypeTable[f.where].type_id);
+            break;
+        case Fault::type_layout:
+            std::snprintf(m, n, "%s: group, record size, parameter count, connectors or state pointer differ from the "
+                                "class table", type_name(f.where));
             break;
         case Fault::fixed_position: {
             const FixedRow& x = kFixedRows[f.other];
