@@ -47,6 +47,12 @@ struct RecorderState {
     uint16_t RecLength;    // 7595: bytes of a sample record
     uint16_t EraseConf1;   // 7597: erase confirmations, both 1 empties the ring
     uint16_t EraseConf2;   // 7598
+    uint16_t MemFull;      // 7596: memory full (what the MemoryFull output carries)
+    uint16_t Recording;    // 7599: a recording runs (continuous, or armed/triggered)
+    uint16_t TrigState;    // 7600: triggered recording: 0 idle, 1 armed, 2 triggered, 3 post-trigger
+    int16_t HeaderCode;    // 7601: header byte of the current sample records
+    int16_t IntervalCount; // 7602: runs left to the next sample
+    int16_t PreTrigCount;  // 7603: records held in the pre-trigger ring
     // published float values
     float FreeBytes;       // 7554
     float RemainTime;      // 7555: seconds of recording left
@@ -62,5 +68,5 @@ static_assert(offsetof(RecorderParams, tAlarm) == 64);
 static_assert(offsetof(RecorderParams, Abort) == 82);
 static_assert(offsetof(RecorderParams, WritePos) == 84);
 static_assert(offsetof(RecorderState, Status) == 1);
-static_assert(offsetof(RecorderState, FreeBytes) == 9);
-static_assert(sizeof(RecorderState) == 21);
+static_assert(offsetof(RecorderState, FreeBytes) == 21);
+static_assert(sizeof(RecorderState) == 33);

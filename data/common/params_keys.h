@@ -31,7 +31,7 @@ static_assert(table_count(keys_params) == KEYS_P_COUNT);
 
 // Parameter ids: 7669..7670 (2 rows).
 inline constexpr ParamDirRule keys_dir_rules[] = {
-    {"Debounce", KEYS_P_Debounce, 7670, 0, 1, 0, true},
+    {"Debounce", KEYS_P_Debounce, 7670, 0, 1, 0, false},
     {"KeyStates", KEYS_P_KeyStates, 7669, 0, 1, 0, false},
 };
 

@@ -70,10 +70,10 @@ inline constexpr ParamDirRule leds_dir_rules[] = {
     {"LED2_Label", LEDS_P_LED2_Label, 7657, 0, 1, 0, true},
     {"LED3_Label", LEDS_P_LED3_Label, 7658, 0, 1, 0, true},
     {"LED4_Label", LEDS_P_LED4_Label, 7659, 0, 1, 0, true},
-    {"LED1Alt_Label", LEDS_P_LED1Alt_Label, 7660, 0, 1, 0, true},
-    {"LED2Alt_Label", LEDS_P_LED2Alt_Label, 7661, 0, 1, 0, true},
-    {"LED3Alt_Label", LEDS_P_LED3Alt_Label, 7662, 0, 1, 0, true},
-    {"LED4Alt_Label", LEDS_P_LED4Alt_Label, 7663, 0, 1, 0, true},
+    {"LED1Alt_Label", LEDS_P_LED1Alt_Label, 7660, 0, 1, 0, false},
+    {"LED2Alt_Label", LEDS_P_LED2Alt_Label, 7661, 0, 1, 0, false},
+    {"LED3Alt_Label", LEDS_P_LED3Alt_Label, 7662, 0, 1, 0, false},
+    {"LED4Alt_Label", LEDS_P_LED4Alt_Label, 7663, 0, 1, 0, false},
     {"LEDState", LEDS_P_LEDState, 7655, 0, 1, 0, false},
 };
 

@@ -58,6 +58,12 @@ enum RecorderParamRow : uint16_t {
     RECORDER_P_RecLength,
     RECORDER_P_EraseConf1,
     RECORDER_P_EraseConf2,
+    RECORDER_P_MemFull,
+    RECORDER_P_Recording,
+    RECORDER_P_TrigState,
+    RECORDER_P_HeaderCode,
+    RECORDER_P_IntervalCount,
+    RECORDER_P_PreTrigCount,
     RECORDER_P_FreeBytes,
     RECORDER_P_RemainTime,
     RECORDER_P_MemUsed,
@@ -91,6 +97,9 @@ inline constexpr EnumTextPair recorder_values_tAlarm1[] = {
 inline constexpr EnumTextPair recorder_values_Status[] = {
     {0, TXT_NotRecording}, {1, TXT_Recording},
 };
+inline constexpr EnumTextPair recorder_values_TrigState[] = {
+    {0, TXT_Idle}, {1, TXT_Armed}, {2, TXT_Triggered}, {3, TXT_PostTrigger},
+};
 
 // Value-text runs; a descriptor names run n (1-based) in its text reference.
 inline constexpr EnumTextRun recorder_enum_runs[] = {
@@ -102,6 +111,7 @@ inline constexpr EnumTextRun recorder_enum_runs[] = {
     {recorder_values_rPV1, table_count(recorder_values_rPV1)},  // 6
     {recorder_values_tAlarm1, table_count(recorder_values_tAlarm1)},  // 7
     {recorder_values_Status, table_count(recorder_values_Status)},  // 8
+    {recorder_values_TrigState, table_count(recorder_values_TrigState)},  // 9
 };
 
 inline constexpr ParamDescriptor recorder_params[] = {
@@ -289,6 +299,30 @@ inline constexpr ParamDescriptor recorder_params[] = {
     {.flags = PK_ENUM | PF_STATE | PF_WRITABLE,
      .offset = offsetof(RecorderState, EraseConf2) - 1, .min = {.i = 0}, .max = {.i = 1},
      .text = par_text_ref(TXT_ConfirmErase, 7)},
+    // MemFull
+    {.flags = PK_ENUM | PF_STATE,
+     .offset = offsetof(RecorderState, MemFull) - 1, .min = {.i = 0}, .max = {.i = 1},
+     .text = par_text_ref(TXT_MemoryFull, 7)},
+    // Recording
+    {.flags = PK_ENUM | PF_STATE,
+     .offset = offsetof(RecorderState, Recording) - 1, .min = {.i = 0}, .max = {.i = 1},
+     .text = par_text_ref(TXT_RecordingActive, 7)},
+    // TrigState
+    {.flags = PK_ENUM | PF_STATE,
+     .offset = offsetof(RecorderState, TrigState) - 1, .min = {.i = 0}, .max = {.i = 3},
+     .text = par_text_ref(TXT_TriggerState, 9)},
+    // HeaderCode
+    {.flags = PK_INT | PF_STATE,
+     .offset = offsetof(RecorderState, HeaderCode) - 1, .min = {.i = 0}, .max = {.i = 255},
+     .text = par_text_ref(TXT_RecordHeader)},
+    // IntervalCount
+    {.flags = PK_INT | PF_STATE,
+     .offset = offsetof(RecorderState, IntervalCount) - 1, .min = {.i = 0}, .max = {.i = 32767},
+     .text = par_text_ref(TXT_SampleCountdown)},
+    // PreTrigCount
+    {.flags = PK_INT | PF_STATE,
+     .offset = offsetof(RecorderState, PreTrigCount) - 1, .min = {.i = 0}, .max = {.i = 9},
+     .text = par_text_ref(TXT_PreTriggerRecords)},
     // FreeBytes
     {.flags = PK_FLOAT | PF_STATE,
      .offset = offsetof(RecorderState, FreeBytes) - 1, .min = {.f = 0.0f},
@@ -304,7 +338,7 @@ inline constexpr ParamDescriptor recorder_params[] = {
 };
 static_assert(table_count(recorder_params) == RECORDER_P_COUNT);
 
-// Parameter ids: 7550..7595, 7597..7598, 7605 (49 rows).
+// Parameter ids: 7550..7603, 7605 (55 rows).
 inline constexpr ParamDirRule recorder_dir_rules[] = {
     {"Fitted", RECORDER_P_Fitted, 7553, 0, 1, 0, true},
     {"Type", RECORDER_P_Type, 7590, 0, 1, 0, true},
@@ -352,6 +386,12 @@ inline constexpr ParamDirRule recorder_dir_rules[] = {
     {"RecLength", RECORDER_P_RecLength, 7595, 0, 1, 0, false},
     {"EraseConf1", RECORDER_P_EraseConf1, 7597, 0, 1, 0, false},
     {"EraseConf2", RECORDER_P_EraseConf2, 7598, 0, 1, 0, false},
+    {"MemFull", RECORDER_P_MemFull, 7596, 0, 1, 0, false},
+    {"Recording", RECORDER_P_Recording, 7599, 0, 1, 0, false},
+    {"TrigState", RECORDER_P_TrigState, 7600, 0, 1, 0, false},
+    {"HeaderCode", RECORDER_P_HeaderCode, 7601, 0, 1, 0, false},
+    {"IntervalCount", RECORDER_P_IntervalCount, 7602, 0, 1, 0, false},
+    {"PreTrigCount", RECORDER_P_PreTrigCount, 7603, 0, 1, 0, false},
     {"FreeBytes", RECORDER_P_FreeBytes, 7554, 0, 1, 0, false},
     {"RemainTime", RECORDER_P_RemainTime, 7555, 0, 1, 0, false},
     {"MemUsed", RECORDER_P_MemUsed, 7605, 0, 1, 0, false},
@@ -362,7 +402,7 @@ inline constexpr ClassDescriptor recorder_class = {
     .record_size = sizeof(RecorderParams),
     .pin_offset = 140,
     .record_sections = {{41, 0}, {0, 82}, {1, 82}, {2, 84}, {0, 92}},
-    .state_sections = {{4, 0}, {3, 8}},
+    .state_sections = {{10, 0}, {3, 20}},
     .connectors = {{11, 4}, {17, 48}, {1, 116}, {5, 120}},
     .param_count = 44,
     .params = recorder_params,
