@@ -417,9 +417,7 @@ int main(int argc, char** argv) {
     {
         const fs::path file = src / "help" / "help_records.tsv";
         std::vector<Row> rows;
-        read_table(file,
-                   {"param", "caption_de", "caption_en", "caption_fr", "caption_it", "caption_es", "help", "enum_help"},
-                   &rows);
+        read_table(file, {"param", "caption", "help", "enum_help"}, &rows);
         std::set<long> seen;
         for (const Row& r : rows) {
             HelpRecordSrc rec;
@@ -433,21 +431,23 @@ int main(int argc, char** argv) {
                 continue;
             }
             bool ok = true;
-            for (int l = 0; l < kLanguages; ++l) {
-                std::string cell = r.cells[1 + l];
-                if (cell == kUntranslated) {
-                    if (l == 1) {
-                        fault(rec.where, "the English caption cannot be marked untranslated");
-                        ok = false;
-                    }
-                    cell = r.cells[2];
-                    if (require && l != 1) fault(rec.where, "caption of parameter " + r.cells[0] + " has no " +
-                                                                std::string(kLanguageSuffix[l]) + " translation");
+            // The caption is a list-A text, by id or by name; empty for none.
+            const std::string& cap = r.cells[1];
+            if (!cap.empty()) {
+                long id = -1;
+                if (!parse_int(cap, 0, kTextCount - 1, &id)) {
+                    auto it = names.find(cap);
+                    if (it != names.end()) id = it->second;
                 }
-                ok = convert_cell(cell, rec.where, &rec.caption[l]) && ok;
+                if (id < 0 || !list_a[id].present) {
+                    fault(rec.where, "caption " + cap + " is not a text of list A");
+                    ok = false;
+                } else {
+                    for (int l = 0; l < kLanguages; ++l) rec.caption[l] = list_a[id].cp[l];
+                }
             }
-            rec.help_key = r.cells[6];
-            rec.run_key = r.cells[7];
+            rec.help_key = r.cells[2];
+            rec.run_key = r.cells[3];
             if (!rec.help_key.empty() && !help_index.count(rec.help_key)) {
                 fault(rec.where, "help text " + rec.help_key + " is not in help_texts.tsv");
                 ok = false;

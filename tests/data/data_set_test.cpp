@@ -60,6 +60,21 @@ TEST(DeviceDataSet, SymbolicNamesResolveAtCompileTime) {
     EXPECT_EQ(par_device_data.directory[par_index("HMI_OpReadOnly_128")].id, 7685);
 }
 
+TEST(DeviceDataSet, EveryBlockParameterHasAHelpRecordInEveryLanguage) {
+    size_t block_rows = 0;
+    for (uint16_t i = 0; i < par_device_data.directory_count; ++i) {
+        const ParamDirEntry& e = par_device_data.directory[i];
+        if (e.object == 0) continue;
+        ++block_rows;
+        for (uint8_t l = 0; l < LANG_COUNT; ++l) {
+            ASSERT_NE(par_search_sorted(help_tables[l].records, help_tables[l].record_count, &HelpRecord::param, e.id),
+                      nullptr)
+                << "id " << e.id << " language " << int(l);
+        }
+    }
+    for (uint8_t l = 0; l < LANG_COUNT; ++l) EXPECT_EQ(help_tables[l].record_count, block_rows);
+}
+
 TEST(DeviceDataSet, EnglishText163IsHardware) {
     EXPECT_STREQ(txt_text_in_language(LANG_EN, 163), "Hardware");
     EXPECT_EQ(txt_short_length_en(163), 8);

@@ -21,8 +21,7 @@ protected:
         std::filesystem::create_directories(folder.file("texts/help"));
         folder.write("texts/help/help_texts.tsv", "key\tde\ten\tfr\tit\tes\nUNDEFINED\tUNDEFINED!\tUNDEFINED!\t"
                                                   "UNDEFINED!\tUNDEFINED!\tUNDEFINED!\n");
-        folder.write("texts/help/help_records.tsv",
-                     "param\tcaption_de\tcaption_en\tcaption_fr\tcaption_it\tcaption_es\thelp\tenum_help\n");
+        folder.write("texts/help/help_records.tsv", "param\tcaption\thelp\tenum_help\n");
         folder.write("texts/help/enum_help.tsv", "run\tvalue\thelp\n");
     }
 
@@ -112,6 +111,27 @@ TEST_F(TextTablesTool, EscapesBecomeTheirCharacters) {
     folder.write("texts/a.tsv", std::string(kHeader) + "3\tTwo\t=en\tA\\tB\\\\C\t=en\t=en\t=en\n");
     ASSERT_EQ(run(), 0) << errors;
     EXPECT_NE(output("text_tables.cpp").find("'\\101','\\011','\\102','\\134','\\103','\\000',  // 3"), std::string::npos);
+}
+
+TEST_F(TextTablesTool, HelpRecordTakesItsCaptionFromListA) {
+    folder.write("texts/a.tsv", std::string(kHeader) + "79\tControlType\tRegelart\tControl Type\t=en\t=en\t=en\n");
+    folder.write("texts/help/help_texts.tsv", "key\tde\ten\tfr\tit\tes\nUNDEFINED\tUNDEFINED!\tUNDEFINED!\t"
+                                              "UNDEFINED!\tUNDEFINED!\tUNDEFINED!\nCtrlType\tWahl\tChoice\t=en\t=en\t=en\n");
+    folder.write("texts/help/help_records.tsv", "param\tcaption\thelp\tenum_help\n4310\tControlType\tCtrlType\t\n"
+                                                "4311\t79\t\t\n");
+    ASSERT_EQ(run(), 0) << errors;
+    const std::string out = output("text_tables.cpp");
+    EXPECT_NE(out.find("{4310, \"Regelart\", 1, kNoEnumHelp}"), std::string::npos) << out.substr(0, 200);
+    EXPECT_NE(out.find("{4311, \"Control Type\", 0, kNoEnumHelp}"), std::string::npos);
+}
+
+TEST_F(TextTablesTool, HelpRecordWithAnUnknownCaptionOrHelpFails) {
+    folder.write("texts/help/help_records.tsv", "param\tcaption\thelp\tenum_help\n4310\tNoSuchText\t\t\n"
+                                                "4311\t\tNoSuchHelp\t\n4311\t\t\t\n");
+    EXPECT_EQ(run(), 1);
+    EXPECT_NE(errors.find("help_records.tsv:2: caption NoSuchText"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("help_records.tsv:3: help text NoSuchHelp"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("help_records.tsv:4: parameter 4311 has a second help record"), std::string::npos) << errors;
 }
 
 }  // namespace
