@@ -345,16 +345,15 @@ constexpr Finding check(bool complete) {
     return f;
 }
 
-// What holds for any part of the data set holds at build time; the counts, the fixed
-// positions and the types of all objects are checked once the whole set is in
-// (tests/data, data_set_check(true)). A failure names the fault and its row, type or
-// object in the instantiation below; tests/data says it in words.
+// Every invariant that needs no generated text table holds at build time. A failure
+// names the fault and its row, type or object in the instantiation below; tests/data
+// (data_set_check) says it in words and also checks the texts.
 template <Fault F, size_t Where, size_t Other>
 constexpr bool data_set_fault() {
     static_assert(F == Fault::none, "the device data set breaks an invariant (see the template arguments)");
     return true;
 }
-constexpr Finding kBuildFinding = check(false);
+constexpr Finding kBuildFinding = check(true);
 static_assert(data_set_fault<kBuildFinding.fault, kBuildFinding.where, kBuildFinding.other>());
 
 // The name table, ended by a zero row.
