@@ -70,6 +70,19 @@ const ClassDescriptor* par_class_of(const ParamDescriptor* desc, uint16_t* class
     return nullptr;
 }
 
+TAddr par_class_token(uint16_t type_id) {
+    for (uint16_t k = 1; k < par_data.class_count; ++k) {
+        if (par_data.classes[k] != nullptr && par_data.classes[k]->type_id == type_id) return tgt_descriptor_token(k);
+    }
+    return 0;
+}
+
+const ClassDescriptor* par_class_by_token(TAddr token) {
+    uint32_t k = 0;
+    if (!tgt_decode_descriptor_token(token, &k) || k == 0 || k >= par_data.class_count) return nullptr;
+    return par_data.classes[k];
+}
+
 TAddr par_value_address(const ParamDirEntry* entry) {
     const TAddr ctx = par_block_context(entry);
     if (ctx == 0 || entry->desc == nullptr) return 0;
@@ -81,8 +94,7 @@ TAddr par_value_address(const ParamDirEntry* entry) {
     // The loaded instance must be of the descriptor's type: the system object has no
     // class, every block names its class by token.
     const TAddr token = tgt_load32(header + kHdrClass);
-    uint32_t loaded = 0;
-    if (index == 0 ? token != 0 : (!tgt_decode_descriptor_token(token, &loaded) || loaded != index)) return 0;
+    if (index == 0 ? token != 0 : par_class_by_token(token) != c) return 0;
     const uint32_t width = par_value_width(d);
     TAddr addr = 0;
     if ((d.flags & PF_STORAGE_MASK) != 0) {

@@ -52,6 +52,13 @@ TAddr par_string_value(const ParamDirEntry* entry);
 // The class whose descriptor table holds `desc` (and its class index), or null.
 const ClassDescriptor* par_class_of(const ParamDescriptor* desc, uint16_t* class_index);
 
+// Class-descriptor tokens: an instance header names its class by
+// tgt_descriptor_token(class index), index 1.. for the block types; the system
+// object (index 0) has no class and no token. Token of a type id (0 for an unknown
+// type or the system object), and the class a token names (null for anything else).
+TAddr par_class_token(uint16_t type_id);
+const ClassDescriptor* par_class_by_token(TAddr token);
+
 // Byte conversions used by the writers.
 uint32_t par_read_u32_be(const uint8_t* bytes);
 void par_write_u32_le(uint8_t* bytes, uint32_t value);

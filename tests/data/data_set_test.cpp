@@ -75,6 +75,15 @@ TEST(DeviceDataSet, EveryBlockParameterHasAHelpRecordInEveryLanguage) {
     for (uint8_t l = 0; l < LANG_COUNT; ++l) EXPECT_EQ(help_tables[l].record_count, block_rows);
 }
 
+TEST(DeviceDataSet, EveryBlockTypeHasAClassToken) {
+    ASSERT_EQ(par_device_data.class_count, 41);
+    EXPECT_EQ(par_device_data.classes[0]->type_id, 0);
+    for (uint16_t k = 1; k < par_device_data.class_count; ++k) {
+        const ClassDescriptor* c = par_device_data.classes[k];
+        EXPECT_EQ(par_class_by_token(par_class_token(c->type_id)), c) << c->name;
+    }
+}
+
 TEST(DeviceDataSet, EnglishText163IsHardware) {
     EXPECT_STREQ(txt_text_in_language(LANG_EN, 163), "Hardware");
     EXPECT_EQ(txt_short_length_en(163), 8);

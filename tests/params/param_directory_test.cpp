@@ -166,6 +166,16 @@ TEST_F(ParamDirectoryTest, ClassOfADescriptorIsFoundByItsTable) {
     EXPECT_EQ(par_class_of(&stray, &index), nullptr);
 }
 
+TEST_F(ParamDirectoryTest, ClassTokensNameTheBlockTypes) {
+    EXPECT_EQ(par_class_token(kFixType), tgt_descriptor_token(1));
+    EXPECT_EQ(par_class_by_token(tgt_descriptor_token(2))->type_id, kRouterType);
+    EXPECT_EQ(par_class_token(0), 0u);      // the system object has no token
+    EXPECT_EQ(par_class_token(12345), 0u);
+    EXPECT_EQ(par_class_by_token(tgt_descriptor_token(0)), nullptr);
+    EXPECT_EQ(par_class_by_token(tgt_descriptor_token(3)), nullptr);
+    EXPECT_EQ(par_class_by_token(tgt_descriptor_token(1) + 4), nullptr);
+}
+
 TEST(ParamBytes, ConversionsHaveTheirByteOrder) {
     const uint8_t be[4] = {0x12, 0x34, 0x56, 0x78};
     EXPECT_EQ(par_read_u32_be(be), 0x12345678u);
