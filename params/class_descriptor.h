@@ -1,8 +1,8 @@
 // The per-block-type record: layout of the parameter record, the published state and
 // the block context, and the type's parameter table. One constant record per block
 // type (and one for the system object, type id 0) in the device data set; instance
-// headers name a type's record by its class-descriptor token (tgt_descriptor_token
-// of the record's index in `class_descriptors`).
+// headers name a type's record by its class-descriptor token (par_class_token,
+// params/param_directory.h).
 #pragma once
 
 #include <cstdint>
