@@ -35,7 +35,7 @@
     MVL_ROW(  2, "BEG", mvl_op_BEG, "") \
     MVL_ROW(  3, "END", mvl_op_END, "") \
     MVL_ROW(  4, "Init", mvl_op_Init, "B B") \
-    MVL_ROW(  5, "SCHB", mvl_unbuilt, "B B B B") \
+    MVL_ROW(  5, "SCHB", mvl_op_SCHB, "B B B B") \
     MVL_ROW(  6, "FD01", mvl_op_FD01, "B B B") \
     MVL_ROW(  7, "FD10", mvl_op_FD10, "B B B") \
     MVL_ROW(  8, "FFR", mvl_op_FFR, "B B B") \
@@ -47,30 +47,30 @@
     MVL_ROW( 14, "SHL", mvl_op_SHL, "B[8] W B[8]") \
     MVL_ROW( 15, "ROR", mvl_op_ROR, "B[8] W B[8]") \
     MVL_ROW( 16, "ROL", mvl_op_ROL, "B[8] W B[8]") \
-    MVL_ROW( 17, "NEGW", mvl_unbuilt, "W W") \
-    MVL_ROW( 18, "ADDW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 19, "SUBW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 20, "MULW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 21, "DIVW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 22, "MODW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 23, "VRZ", mvl_unbuilt, "- B B B B W B[2]") \
-    MVL_ROW( 24, "CMPW", mvl_unbuilt, "W W B[4]") \
-    MVL_ROW( 25, "BGW", mvl_unbuilt, "W W W W B B") \
-    MVL_ROW( 26, "SCHW", mvl_unbuilt, "W W B W") \
-    MVL_ROW( 27, "MUXW", mvl_unbuilt, "#n W[n] W W") \
-    MVL_ROW( 28, "SHRW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 29, "SHLW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 30, "RORW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 31, "ROLW", mvl_unbuilt, "W W W") \
-    MVL_ROW( 32, "ADDF", mvl_unbuilt, "F F F") \
-    MVL_ROW( 33, "SUBF", mvl_unbuilt, "F F F") \
-    MVL_ROW( 34, "MULF", mvl_unbuilt, "F F F") \
-    MVL_ROW( 35, "DIVF", mvl_unbuilt, "F F F") \
-    MVL_ROW( 36, "CMPF", mvl_unbuilt, "F F B[4]") \
-    MVL_ROW( 37, "BGF", mvl_unbuilt, "F F F F B B") \
-    MVL_ROW( 38, "GMF", mvl_unbuilt, "F F B") \
-    MVL_ROW( 39, "SCHF", mvl_unbuilt, "F F B F") \
-    MVL_ROW( 40, "MUXF", mvl_unbuilt, "#n F[n] W F") \
+    MVL_ROW( 17, "NEGW", mvl_op_NEGW, "W W") \
+    MVL_ROW( 18, "ADDW", mvl_op_ADDW, "W W W") \
+    MVL_ROW( 19, "SUBW", mvl_op_SUBW, "W W W") \
+    MVL_ROW( 20, "MULW", mvl_op_MULW, "W W W") \
+    MVL_ROW( 21, "DIVW", mvl_op_DIVW, "W W W") \
+    MVL_ROW( 22, "MODW", mvl_op_MODW, "W W W") \
+    MVL_ROW( 23, "VRZ", mvl_op_VRZ, "- B B B B W B[2]") \
+    MVL_ROW( 24, "CMPW", mvl_op_CMPW, "W W B[4]") \
+    MVL_ROW( 25, "BGW", mvl_op_BGW, "W W W W B B") \
+    MVL_ROW( 26, "SCHW", mvl_op_SCHW, "W W B W") \
+    MVL_ROW( 27, "MUXW", mvl_op_MUXW, "#n W[n] W W") \
+    MVL_ROW( 28, "SHRW", mvl_op_SHRW, "W W W") \
+    MVL_ROW( 29, "SHLW", mvl_op_SHLW, "W W W") \
+    MVL_ROW( 30, "RORW", mvl_op_RORW, "W W W") \
+    MVL_ROW( 31, "ROLW", mvl_op_ROLW, "W W W") \
+    MVL_ROW( 32, "ADDF", mvl_op_ADDF, "F F F") \
+    MVL_ROW( 33, "SUBF", mvl_op_SUBF, "F F F") \
+    MVL_ROW( 34, "MULF", mvl_op_MULF, "F F F") \
+    MVL_ROW( 35, "DIVF", mvl_op_DIVF, "F F F") \
+    MVL_ROW( 36, "CMPF", mvl_op_CMPF, "F F B[4]") \
+    MVL_ROW( 37, "BGF", mvl_op_BGF, "F F F F B B") \
+    MVL_ROW( 38, "GMF", mvl_op_GMF, "F F B") \
+    MVL_ROW( 39, "SCHF", mvl_op_SCHF, "F F B F") \
+    MVL_ROW( 40, "MUXF", mvl_op_MUXF, "#n F[n] W F") \
     MVL_ROW( 41, "PID", mvl_unbuilt, "F F F B[4] B[2] F F F F F F F F F F F F F F F F") \
     MVL_ROW( 42, "AV", mvl_unbuilt, "B F B L U") \
     MVL_ROW( 43, "EV", mvl_unbuilt, "B F B L U") \
@@ -101,161 +101,161 @@
     MVL_ROW( 68, "TBF", mvl_unbuilt, "F F F") \
     MVL_ROW( 69, "VBF", mvl_unbuilt, "F F F") \
     MVL_ROW( 70, "ZSGF", mvl_unbuilt, "##n W[8] F[2n] F") \
-    MVL_ROW( 71, "NEGL", mvl_unbuilt, "L L") \
-    MVL_ROW( 72, "ADDL", mvl_unbuilt, "L L L") \
-    MVL_ROW( 73, "SUBL", mvl_unbuilt, "L L L") \
-    MVL_ROW( 74, "MULL", mvl_unbuilt, "L L L") \
-    MVL_ROW( 75, "DIVL", mvl_unbuilt, "L L L") \
-    MVL_ROW( 76, "MODL", mvl_unbuilt, "L L L") \
-    MVL_ROW( 77, "CMPL", mvl_unbuilt, "L L B[4]") \
-    MVL_ROW( 78, "BGL", mvl_unbuilt, "L L L L B B") \
-    MVL_ROW( 79, "SCHL", mvl_unbuilt, "L L B L") \
-    MVL_ROW( 80, "MUXL", mvl_unbuilt, "#n L[n] W L") \
-    MVL_ROW( 81, "SHRL", mvl_unbuilt, "L W L") \
-    MVL_ROW( 82, "SHLL", mvl_unbuilt, "L W L") \
-    MVL_ROW( 83, "RORL", mvl_unbuilt, "L W L") \
-    MVL_ROW( 84, "ROLL", mvl_unbuilt, "L W L") \
-    MVL_ROW( 85, "ADDT", mvl_unbuilt, "T T T") \
-    MVL_ROW( 86, "CMPT", mvl_unbuilt, "T T B[4]") \
-    MVL_ROW( 87, "SCHT", mvl_unbuilt, "T T B T") \
-    MVL_ROW( 88, "MUXT", mvl_unbuilt, "##n T[n] W T") \
-    MVL_ROW( 89, "ABB", mvl_unbuilt, "B B") \
-    MVL_ROW( 90, "ABY", mvl_unbuilt, "#y B*y Y") \
-    MVL_ROW( 91, "AB8V", mvl_unbuilt, "B*8 B[8]") \
-    MVL_ROW( 92, "AB16", mvl_unbuilt, "B*16 B[16]") \
-    MVL_ROW( 93, "ABW", mvl_unbuilt, "#m B*m W") \
-    MVL_ROW( 94, "AYB", mvl_unbuilt, "#y Y B*y") \
-    MVL_ROW( 95, "AYY", mvl_unbuilt, "Y Y") \
-    MVL_ROW( 96, "AYW", mvl_unbuilt, "Y W") \
-    MVL_ROW( 97, "AYF", mvl_unbuilt, "Y F") \
-    MVL_ROW( 98, "AFY", mvl_unbuilt, "F Y") \
-    MVL_ROW( 99, "AFW", mvl_unbuilt, "F W") \
-    MVL_ROW(100, "AFL", mvl_unbuilt, "F L") \
-    MVL_ROW(101, "AFF", mvl_unbuilt, "F F") \
-    MVL_ROW(102, "AF8V", mvl_unbuilt, "F*8 F[8]") \
-    MVL_ROW(103, "AWB", mvl_unbuilt, "#m W B*m") \
-    MVL_ROW(104, "AWY", mvl_unbuilt, "W Y") \
-    MVL_ROW(105, "AWW", mvl_unbuilt, "W W") \
-    MVL_ROW(106, "AW8V", mvl_unbuilt, "W*8 W[8]") \
-    MVL_ROW(107, "AW16", mvl_unbuilt, "W*16 W[16]") \
-    MVL_ROW(108, "AWL", mvl_unbuilt, "W L") \
-    MVL_ROW(109, "AW2L", mvl_unbuilt, "W W L") \
-    MVL_ROW(110, "AWF", mvl_unbuilt, "W F") \
-    MVL_ROW(111, "ALW", mvl_unbuilt, "L W") \
-    MVL_ROW(112, "ALW2", mvl_unbuilt, "L W W") \
-    MVL_ROW(113, "ALL", mvl_unbuilt, "L L") \
-    MVL_ROW(114, "AL8V", mvl_unbuilt, "L*8 L[8]") \
-    MVL_ROW(115, "ALF", mvl_unbuilt, "L F") \
-    MVL_ROW(116, "ASS", mvl_unbuilt, "T T") \
-    MVL_ROW(117, "AT8V", mvl_unbuilt, "T*8 T[8]") \
-    MVL_ROW(118, "AT16", mvl_unbuilt, "T*16 T[16]") \
-    MVL_ROW(119, "ConvBB", mvl_unbuilt, "B B") \
-    MVL_ROW(120, "ConvBY", mvl_unbuilt, "B Y") \
-    MVL_ROW(121, "ConvBNY", mvl_unbuilt, "#n B[n] Y") \
-    MVL_ROW(122, "ConvBW", mvl_unbuilt, "B W") \
-    MVL_ROW(123, "ConvBNW", mvl_unbuilt, "#n B[n] W") \
-    MVL_ROW(124, "ConvBL", mvl_unbuilt, "B L") \
-    MVL_ROW(125, "ConvBNL", mvl_unbuilt, "#n B[n] L") \
-    MVL_ROW(126, "ConvBF", mvl_unbuilt, "B F") \
-    MVL_ROW(127, "ConvBT", mvl_unbuilt, "B T") \
-    MVL_ROW(128, "ConvYB", mvl_unbuilt, "Y B") \
-    MVL_ROW(129, "ConvYBN", mvl_unbuilt, "#n Y B[n]") \
-    MVL_ROW(130, "ConvYY", mvl_unbuilt, "Y Y") \
-    MVL_ROW(131, "ConvYW", mvl_unbuilt, "Y W") \
-    MVL_ROW(132, "ConvYNW", mvl_unbuilt, "#n Y[n] W") \
-    MVL_ROW(133, "ConvYL", mvl_unbuilt, "Y L") \
-    MVL_ROW(134, "ConvYNL", mvl_unbuilt, "#n Y[n] L") \
-    MVL_ROW(135, "ConvYF", mvl_unbuilt, "Y F") \
-    MVL_ROW(136, "ConvYT", mvl_unbuilt, "Y T") \
-    MVL_ROW(137, "ConvWB", mvl_unbuilt, "W B") \
-    MVL_ROW(138, "ConvWBN", mvl_unbuilt, "#n W B[n]") \
-    MVL_ROW(139, "ConvWY", mvl_unbuilt, "W Y") \
-    MVL_ROW(140, "ConvWYN", mvl_unbuilt, "#n W Y[n]") \
-    MVL_ROW(141, "ConvWW", mvl_unbuilt, "W W") \
-    MVL_ROW(142, "ConvWL", mvl_unbuilt, "W L") \
-    MVL_ROW(143, "ConvWNL", mvl_unbuilt, "#n W[n] L") \
-    MVL_ROW(144, "ConvWF", mvl_unbuilt, "W F") \
-    MVL_ROW(145, "ConvWT", mvl_unbuilt, "W T") \
-    MVL_ROW(146, "ConvLB", mvl_unbuilt, "L B") \
-    MVL_ROW(147, "ConvLBN", mvl_unbuilt, "#n L B[n]") \
-    MVL_ROW(148, "ConvLY", mvl_unbuilt, "L Y") \
-    MVL_ROW(149, "ConvLYN", mvl_unbuilt, "#n L Y[n]") \
-    MVL_ROW(150, "ConvLW", mvl_unbuilt, "L W") \
-    MVL_ROW(151, "ConvLWN", mvl_unbuilt, "#n L W[n]") \
-    MVL_ROW(152, "ConvLL", mvl_unbuilt, "L L") \
-    MVL_ROW(153, "ConvLF", mvl_unbuilt, "L F") \
-    MVL_ROW(154, "ConvLT", mvl_unbuilt, "L T") \
-    MVL_ROW(155, "ConvFB", mvl_unbuilt, "F B") \
-    MVL_ROW(156, "ConvFY", mvl_unbuilt, "F Y") \
-    MVL_ROW(157, "ConvFW", mvl_unbuilt, "F W") \
-    MVL_ROW(158, "ConvFL", mvl_unbuilt, "F L") \
-    MVL_ROW(159, "ConvFF", mvl_unbuilt, "F F") \
-    MVL_ROW(160, "ConvFT", mvl_unbuilt, "F T") \
-    MVL_ROW(161, "ConvTB", mvl_unbuilt, "T B") \
-    MVL_ROW(162, "ConvTY", mvl_unbuilt, "T Y") \
-    MVL_ROW(163, "ConvTW", mvl_unbuilt, "T W") \
-    MVL_ROW(164, "ConvTL", mvl_unbuilt, "T L") \
-    MVL_ROW(165, "ConvTF", mvl_unbuilt, "T F") \
-    MVL_ROW(166, "ConvTT", mvl_unbuilt, "T T") \
-    MVL_ROW(167, "V16B", mvl_unbuilt, "#n B[n] B*n") \
-    MVL_ROW(168, "V16Y", mvl_unbuilt, "#n Y[n] Y*n") \
-    MVL_ROW(169, "V16W", mvl_unbuilt, "#n W[n] W*n") \
-    MVL_ROW(170, "V16L", mvl_unbuilt, "#n L[n] L*n") \
-    MVL_ROW(171, "V16F", mvl_unbuilt, "#n F[n] F*n") \
-    MVL_ROW(172, "V16T", mvl_unbuilt, "#n T[n] T*n") \
-    MVL_ROW(173, "CouplerDest", mvl_unbuilt, "X X X") \
-    MVL_ROW(174, "MUXF", mvl_unbuilt, "#n F[n] W F") \
-    MVL_ROW(175, "MUXL", mvl_unbuilt, "#n L[n] W L") \
-    MVL_ROW(176, "MUXW", mvl_unbuilt, "#n W[n] W W") \
-    MVL_ROW(177, "MUXY", mvl_unbuilt, "#n Y[n] W Y") \
-    MVL_ROW(178, "MINF", mvl_unbuilt, "#n F[n] F") \
-    MVL_ROW(179, "MINL", mvl_unbuilt, "#n L[n] L") \
-    MVL_ROW(180, "MINW", mvl_unbuilt, "#n W[n] W") \
-    MVL_ROW(181, "MINY", mvl_unbuilt, "#n Y[n] Y") \
-    MVL_ROW(182, "MAXF", mvl_unbuilt, "#n F[n] F") \
-    MVL_ROW(183, "MAXL", mvl_unbuilt, "#n L[n] L") \
-    MVL_ROW(184, "MAXW", mvl_unbuilt, "#n W[n] W") \
-    MVL_ROW(185, "MAXY", mvl_unbuilt, "#n Y[n] Y") \
-    MVL_ROW(186, "BGF", mvl_unbuilt, "F F F F B B") \
-    MVL_ROW(187, "BGL", mvl_unbuilt, "L L L L B B") \
-    MVL_ROW(188, "BGW", mvl_unbuilt, "W W W W B B") \
-    MVL_ROW(189, "BGY", mvl_unbuilt, "Y Y Y Y B B") \
-    MVL_ROW(190, "GMF", mvl_unbuilt, "F F B") \
-    MVL_ROW(191, "GML", mvl_unbuilt, "L L B") \
-    MVL_ROW(192, "GMW", mvl_unbuilt, "W W B") \
-    MVL_ROW(193, "GMY", mvl_unbuilt, "Y Y B") \
-    MVL_ROW(194, "CMPF", mvl_unbuilt, "F F B[4]") \
-    MVL_ROW(195, "CMPNEF", mvl_unbuilt, "F F B") \
-    MVL_ROW(196, "CMPLF", mvl_unbuilt, "F F B") \
-    MVL_ROW(197, "CMPEF", mvl_unbuilt, "F F B") \
-    MVL_ROW(198, "CMPGF", mvl_unbuilt, "F F B") \
-    MVL_ROW(199, "CMPLEF", mvl_unbuilt, "F F B") \
-    MVL_ROW(200, "CMPGEF", mvl_unbuilt, "F F B") \
-    MVL_ROW(201, "CMPL", mvl_unbuilt, "L L B[4]") \
-    MVL_ROW(202, "CMPNEL", mvl_unbuilt, "L L B") \
-    MVL_ROW(203, "CMPLL", mvl_unbuilt, "L L B") \
-    MVL_ROW(204, "CMPEL", mvl_unbuilt, "L L B") \
-    MVL_ROW(205, "CMPGL", mvl_unbuilt, "L L B") \
-    MVL_ROW(206, "CMPLEL", mvl_unbuilt, "L L B") \
-    MVL_ROW(207, "CMPGEL", mvl_unbuilt, "L L B") \
-    MVL_ROW(208, "CMPW", mvl_unbuilt, "W W B[4]") \
-    MVL_ROW(209, "CMPNEW", mvl_unbuilt, "W W B") \
-    MVL_ROW(210, "CMPLW", mvl_unbuilt, "W W B") \
-    MVL_ROW(211, "CMPEW", mvl_unbuilt, "W W B") \
-    MVL_ROW(212, "CMPGW", mvl_unbuilt, "W W B") \
-    MVL_ROW(213, "CMPLEW", mvl_unbuilt, "W W B") \
-    MVL_ROW(214, "CMPGEW", mvl_unbuilt, "W W B") \
-    MVL_ROW(215, "CMPNEY", mvl_unbuilt, "Y Y B") \
-    MVL_ROW(216, "CMPLY", mvl_unbuilt, "Y Y B") \
-    MVL_ROW(217, "CMPEY", mvl_unbuilt, "Y Y B") \
-    MVL_ROW(218, "CMPGY", mvl_unbuilt, "Y Y B") \
-    MVL_ROW(219, "CMPLEY", mvl_unbuilt, "Y Y B") \
-    MVL_ROW(220, "CMPGEY", mvl_unbuilt, "Y Y B") \
-    MVL_ROW(221, "SCHF", mvl_unbuilt, "F F B F") \
-    MVL_ROW(222, "SCHL", mvl_unbuilt, "L L B L") \
-    MVL_ROW(223, "SCHW", mvl_unbuilt, "W W B W") \
-    MVL_ROW(224, "SCHY", mvl_unbuilt, "Y Y B Y") \
-    MVL_ROW(225, "SCHB", mvl_unbuilt, "B B B B") \
+    MVL_ROW( 71, "NEGL", mvl_op_NEGL, "L L") \
+    MVL_ROW( 72, "ADDL", mvl_op_ADDL, "L L L") \
+    MVL_ROW( 73, "SUBL", mvl_op_SUBL, "L L L") \
+    MVL_ROW( 74, "MULL", mvl_op_MULL, "L L L") \
+    MVL_ROW( 75, "DIVL", mvl_op_DIVL, "L L L") \
+    MVL_ROW( 76, "MODL", mvl_op_MODL, "L L L") \
+    MVL_ROW( 77, "CMPL", mvl_op_CMPL, "L L B[4]") \
+    MVL_ROW( 78, "BGL", mvl_op_BGL, "L L L L B B") \
+    MVL_ROW( 79, "SCHL", mvl_op_SCHL, "L L B L") \
+    MVL_ROW( 80, "MUXL", mvl_op_MUXL, "#n L[n] W L") \
+    MVL_ROW( 81, "SHRL", mvl_op_SHRL, "L W L") \
+    MVL_ROW( 82, "SHLL", mvl_op_SHLL, "L W L") \
+    MVL_ROW( 83, "RORL", mvl_op_RORL, "L W L") \
+    MVL_ROW( 84, "ROLL", mvl_op_ROLL, "L W L") \
+    MVL_ROW( 85, "ADDT", mvl_op_ADDT, "T T T") \
+    MVL_ROW( 86, "CMPT", mvl_op_CMPT, "T T B[4]") \
+    MVL_ROW( 87, "SCHT", mvl_op_SCHT, "T T B T") \
+    MVL_ROW( 88, "MUXT", mvl_op_MUXT, "##n T[n] W T") \
+    MVL_ROW( 89, "ABB", mvl_op_ABB, "B B") \
+    MVL_ROW( 90, "ABY", mvl_op_ABY, "#y B*y Y") \
+    MVL_ROW( 91, "AB8V", mvl_op_AB8V, "B*8 B[8]") \
+    MVL_ROW( 92, "AB16", mvl_op_AB16, "B*16 B[16]") \
+    MVL_ROW( 93, "ABW", mvl_op_ABW, "#m B*m W") \
+    MVL_ROW( 94, "AYB", mvl_op_AYB, "#y Y B*y") \
+    MVL_ROW( 95, "AYY", mvl_op_AYY, "Y Y") \
+    MVL_ROW( 96, "AYW", mvl_op_AYW, "Y W") \
+    MVL_ROW( 97, "AYF", mvl_op_AYF, "Y F") \
+    MVL_ROW( 98, "AFY", mvl_op_AFY, "F Y") \
+    MVL_ROW( 99, "AFW", mvl_op_AFW, "F W") \
+    MVL_ROW(100, "AFL", mvl_op_AFL, "F L") \
+    MVL_ROW(101, "AFF", mvl_op_AFF, "F F") \
+    MVL_ROW(102, "AF8V", mvl_op_AF8V, "F*8 F[8]") \
+    MVL_ROW(103, "AWB", mvl_op_AWB, "#m W B*m") \
+    MVL_ROW(104, "AWY", mvl_op_AWY, "W Y") \
+    MVL_ROW(105, "AWW", mvl_op_AWW, "W W") \
+    MVL_ROW(106, "AW8V", mvl_op_AW8V, "W*8 W[8]") \
+    MVL_ROW(107, "AW16", mvl_op_AW16, "W*16 W[16]") \
+    MVL_ROW(108, "AWL", mvl_op_AWL, "W L") \
+    MVL_ROW(109, "AW2L", mvl_op_AW2L, "W W L") \
+    MVL_ROW(110, "AWF", mvl_op_AWF, "W F") \
+    MVL_ROW(111, "ALW", mvl_op_ALW, "L W") \
+    MVL_ROW(112, "ALW2", mvl_op_ALW2, "L W W") \
+    MVL_ROW(113, "ALL", mvl_op_ALL, "L L") \
+    MVL_ROW(114, "AL8V", mvl_op_AL8V, "L*8 L[8]") \
+    MVL_ROW(115, "ALF", mvl_op_ALF, "L F") \
+    MVL_ROW(116, "ASS", mvl_op_ASS, "T T") \
+    MVL_ROW(117, "AT8V", mvl_op_AT8V, "T*8 T[8]") \
+    MVL_ROW(118, "AT16", mvl_op_AT16, "T*16 T[16]") \
+    MVL_ROW(119, "ConvBB", mvl_op_ConvBB, "B B") \
+    MVL_ROW(120, "ConvBY", mvl_op_ConvBY, "B Y") \
+    MVL_ROW(121, "ConvBNY", mvl_op_ConvBNY, "#n B[n] Y") \
+    MVL_ROW(122, "ConvBW", mvl_op_ConvBW, "B W") \
+    MVL_ROW(123, "ConvBNW", mvl_op_ConvBNW, "#n B[n] W") \
+    MVL_ROW(124, "ConvBL", mvl_op_ConvBL, "B L") \
+    MVL_ROW(125, "ConvBNL", mvl_op_ConvBNL, "#n B[n] L") \
+    MVL_ROW(126, "ConvBF", mvl_op_ConvBF, "B F") \
+    MVL_ROW(127, "ConvBT", mvl_op_ConvBT, "B T") \
+    MVL_ROW(128, "ConvYB", mvl_op_ConvYB, "Y B") \
+    MVL_ROW(129, "ConvYBN", mvl_op_ConvYBN, "#n Y B[n]") \
+    MVL_ROW(130, "ConvYY", mvl_op_ConvYY, "Y Y") \
+    MVL_ROW(131, "ConvYW", mvl_op_ConvYW, "Y W") \
+    MVL_ROW(132, "ConvYNW", mvl_op_ConvYNW, "#n Y[n] W") \
+    MVL_ROW(133, "ConvYL", mvl_op_ConvYL, "Y L") \
+    MVL_ROW(134, "ConvYNL", mvl_op_ConvYNL, "#n Y[n] L") \
+    MVL_ROW(135, "ConvYF", mvl_op_ConvYF, "Y F") \
+    MVL_ROW(136, "ConvYT", mvl_op_ConvYT, "Y T") \
+    MVL_ROW(137, "ConvWB", mvl_op_ConvWB, "W B") \
+    MVL_ROW(138, "ConvWBN", mvl_op_ConvWBN, "#n W B[n]") \
+    MVL_ROW(139, "ConvWY", mvl_op_ConvWY, "W Y") \
+    MVL_ROW(140, "ConvWYN", mvl_op_ConvWYN, "#n W Y[n]") \
+    MVL_ROW(141, "ConvWW", mvl_op_ConvWW, "W W") \
+    MVL_ROW(142, "ConvWL", mvl_op_ConvWL, "W L") \
+    MVL_ROW(143, "ConvWNL", mvl_op_ConvWNL, "#n W[n] L") \
+    MVL_ROW(144, "ConvWF", mvl_op_ConvWF, "W F") \
+    MVL_ROW(145, "ConvWT", mvl_op_ConvWT, "W T") \
+    MVL_ROW(146, "ConvLB", mvl_op_ConvLB, "L B") \
+    MVL_ROW(147, "ConvLBN", mvl_op_ConvLBN, "#n L B[n]") \
+    MVL_ROW(148, "ConvLY", mvl_op_ConvLY, "L Y") \
+    MVL_ROW(149, "ConvLYN", mvl_op_ConvLYN, "#n L Y[n]") \
+    MVL_ROW(150, "ConvLW", mvl_op_ConvLW, "L W") \
+    MVL_ROW(151, "ConvLWN", mvl_op_ConvLWN, "#n L W[n]") \
+    MVL_ROW(152, "ConvLL", mvl_op_ConvLL, "L L") \
+    MVL_ROW(153, "ConvLF", mvl_op_ConvLF, "L F") \
+    MVL_ROW(154, "ConvLT", mvl_op_ConvLT, "L T") \
+    MVL_ROW(155, "ConvFB", mvl_op_ConvFB, "F B") \
+    MVL_ROW(156, "ConvFY", mvl_op_ConvFY, "F Y") \
+    MVL_ROW(157, "ConvFW", mvl_op_ConvFW, "F W") \
+    MVL_ROW(158, "ConvFL", mvl_op_ConvFL, "F L") \
+    MVL_ROW(159, "ConvFF", mvl_op_ConvFF, "F F") \
+    MVL_ROW(160, "ConvFT", mvl_op_ConvFT, "F T") \
+    MVL_ROW(161, "ConvTB", mvl_op_ConvTB, "T B") \
+    MVL_ROW(162, "ConvTY", mvl_op_ConvTY, "T Y") \
+    MVL_ROW(163, "ConvTW", mvl_op_ConvTW, "T W") \
+    MVL_ROW(164, "ConvTL", mvl_op_ConvTL, "T L") \
+    MVL_ROW(165, "ConvTF", mvl_op_ConvTF, "T F") \
+    MVL_ROW(166, "ConvTT", mvl_op_ConvTT, "T T") \
+    MVL_ROW(167, "V16B", mvl_op_V16B, "#n B[n] B*n") \
+    MVL_ROW(168, "V16Y", mvl_op_V16Y, "#n Y[n] Y*n") \
+    MVL_ROW(169, "V16W", mvl_op_V16W, "#n W[n] W*n") \
+    MVL_ROW(170, "V16L", mvl_op_V16L, "#n L[n] L*n") \
+    MVL_ROW(171, "V16F", mvl_op_V16F, "#n F[n] F*n") \
+    MVL_ROW(172, "V16T", mvl_op_V16T, "#n T[n] T*n") \
+    MVL_ROW(173, "CouplerDest", mvl_op_CouplerDest, "X X X") \
+    MVL_ROW(174, "MUXF", mvl_op_MUXF, "#n F[n] W F") \
+    MVL_ROW(175, "MUXL", mvl_op_MUXL, "#n L[n] W L") \
+    MVL_ROW(176, "MUXW", mvl_op_MUXW, "#n W[n] W W") \
+    MVL_ROW(177, "MUXY", mvl_op_MUXY, "#n Y[n] W Y") \
+    MVL_ROW(178, "MINF", mvl_op_MINF, "#n F[n] F") \
+    MVL_ROW(179, "MINL", mvl_op_MINL, "#n L[n] L") \
+    MVL_ROW(180, "MINW", mvl_op_MINW, "#n W[n] W") \
+    MVL_ROW(181, "MINY", mvl_op_MINY, "#n Y[n] Y") \
+    MVL_ROW(182, "MAXF", mvl_op_MAXF, "#n F[n] F") \
+    MVL_ROW(183, "MAXL", mvl_op_MAXL, "#n L[n] L") \
+    MVL_ROW(184, "MAXW", mvl_op_MAXW, "#n W[n] W") \
+    MVL_ROW(185, "MAXY", mvl_op_MAXY, "#n Y[n] Y") \
+    MVL_ROW(186, "BGF", mvl_op_BGF, "F F F F B B") \
+    MVL_ROW(187, "BGL", mvl_op_BGL, "L L L L B B") \
+    MVL_ROW(188, "BGW", mvl_op_BGW, "W W W W B B") \
+    MVL_ROW(189, "BGY", mvl_op_BGY, "Y Y Y Y B B") \
+    MVL_ROW(190, "GMF", mvl_op_GMF, "F F B") \
+    MVL_ROW(191, "GML", mvl_op_GML, "L L B") \
+    MVL_ROW(192, "GMW", mvl_op_GMW, "W W B") \
+    MVL_ROW(193, "GMY", mvl_op_GMY, "Y Y B") \
+    MVL_ROW(194, "CMPF", mvl_op_CMPF, "F F B[4]") \
+    MVL_ROW(195, "CMPNEF", mvl_op_CMPNEF, "F F B") \
+    MVL_ROW(196, "CMPLF", mvl_op_CMPLF, "F F B") \
+    MVL_ROW(197, "CMPEF", mvl_op_CMPEF, "F F B") \
+    MVL_ROW(198, "CMPGF", mvl_op_CMPGF, "F F B") \
+    MVL_ROW(199, "CMPLEF", mvl_op_CMPLEF, "F F B") \
+    MVL_ROW(200, "CMPGEF", mvl_op_CMPGEF, "F F B") \
+    MVL_ROW(201, "CMPL", mvl_op_CMPL, "L L B[4]") \
+    MVL_ROW(202, "CMPNEL", mvl_op_CMPNEL, "L L B") \
+    MVL_ROW(203, "CMPLL", mvl_op_CMPLL, "L L B") \
+    MVL_ROW(204, "CMPEL", mvl_op_CMPEL, "L L B") \
+    MVL_ROW(205, "CMPGL", mvl_op_CMPGL, "L L B") \
+    MVL_ROW(206, "CMPLEL", mvl_op_CMPLEL, "L L B") \
+    MVL_ROW(207, "CMPGEL", mvl_op_CMPGEL, "L L B") \
+    MVL_ROW(208, "CMPW", mvl_op_CMPW, "W W B[4]") \
+    MVL_ROW(209, "CMPNEW", mvl_op_CMPNEW, "W W B") \
+    MVL_ROW(210, "CMPLW", mvl_op_CMPLW, "W W B") \
+    MVL_ROW(211, "CMPEW", mvl_op_CMPEW, "W W B") \
+    MVL_ROW(212, "CMPGW", mvl_op_CMPGW, "W W B") \
+    MVL_ROW(213, "CMPLEW", mvl_op_CMPLEW, "W W B") \
+    MVL_ROW(214, "CMPGEW", mvl_op_CMPGEW, "W W B") \
+    MVL_ROW(215, "CMPNEY", mvl_op_CMPNEY, "Y Y B") \
+    MVL_ROW(216, "CMPLY", mvl_op_CMPLY, "Y Y B") \
+    MVL_ROW(217, "CMPEY", mvl_op_CMPEY, "Y Y B") \
+    MVL_ROW(218, "CMPGY", mvl_op_CMPGY, "Y Y B") \
+    MVL_ROW(219, "CMPLEY", mvl_op_CMPLEY, "Y Y B") \
+    MVL_ROW(220, "CMPGEY", mvl_op_CMPGEY, "Y Y B") \
+    MVL_ROW(221, "SCHF", mvl_op_SCHF, "F F B F") \
+    MVL_ROW(222, "SCHL", mvl_op_SCHL, "L L B L") \
+    MVL_ROW(223, "SCHW", mvl_op_SCHW, "W W B W") \
+    MVL_ROW(224, "SCHY", mvl_op_SCHY, "Y Y B Y") \
+    MVL_ROW(225, "SCHB", mvl_op_SCHB, "B B B B") \
     MVL_ROW(226, "ARCH04", mvl_unbuilt, "U X X X X W[8] B B B W W W W U W - - B W B U X") \
     MVL_ROW(227, "UHR04", mvl_unbuilt, "- - W[8] W W W W W W W") \
     MVL_ROW(228, "ABS", mvl_unbuilt, "#t #s B[s] W[t] W W[s] W[s] B ...") \
@@ -332,13 +332,13 @@
     MVL_ROW(299, "FB735", mvl_op_FB<735>, "X F*2 B X[2]") \
     MVL_ROW(300, "FB736", mvl_op_FB<736>, "X F*11 B*17 F B*5 X[92]") \
     MVL_ROW(301, "FB901", mvl_op_FB<901>, "X F*2 B X[14]") \
-    MVL_ROW(302, "ORLAAND", mvl_unbuilt, "B B B") \
-    MVL_ROW(303, "ORLAOR", mvl_unbuilt, "B B B") \
-    MVL_ROW(304, "ORLANOT", mvl_unbuilt, "B B") \
-    MVL_ROW(305, "NORMALISE", mvl_unbuilt, "F F F F") \
-    MVL_ROW(306, "SCALE", mvl_unbuilt, "F F F F F F") \
-    MVL_ROW(307, "COMPARE", mvl_unbuilt, "F F B") \
-    MVL_ROW(308, "CLEAR", mvl_unbuilt, "- B") \
-    MVL_ROW(309, "ORLAANDSP", mvl_unbuilt, "B B B") \
-    MVL_ROW(310, "LEDCLEAR", mvl_unbuilt, "B B") \
-    MVL_ROW(311, "ORLARSP", mvl_unbuilt, "F F F")
+    MVL_ROW(302, "ORLAAND", mvl_op_ORLAAND, "B B B") \
+    MVL_ROW(303, "ORLAOR", mvl_op_ORLAOR, "B B B") \
+    MVL_ROW(304, "ORLANOT", mvl_op_ORLANOT, "B B") \
+    MVL_ROW(305, "NORMALISE", mvl_op_NORMALISE, "F F F F") \
+    MVL_ROW(306, "SCALE", mvl_op_SCALE, "F F F F F F") \
+    MVL_ROW(307, "COMPARE", mvl_op_COMPARE, "F F B") \
+    MVL_ROW(308, "CLEAR", mvl_op_CLEAR, "- B") \
+    MVL_ROW(309, "ORLAANDSP", mvl_op_ORLAANDSP, "B B B") \
+    MVL_ROW(310, "LEDCLEAR", mvl_op_LEDCLEAR, "B B") \
+    MVL_ROW(311, "ORLARSP", mvl_op_ORLARSP, "F F F")

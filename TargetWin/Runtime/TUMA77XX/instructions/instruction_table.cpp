@@ -2,10 +2,15 @@
 
 #include <cstring>
 
+#include "TargetWin/Runtime/TUMA77XX/instructions/arithmetic.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/assignment.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/bit_logic.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/block_instructions.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/control_flow.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/conversion.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_list.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/select_compare.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/tristate_scaling.h"
 
 #define MVL_TABLE_ROW(row, name, handler, signature) {name, handler},
 const InstructionRow instruction_table[kMvlHandlerCount] = {MVL_INSTRUCTION_ROWS(MVL_TABLE_ROW)};

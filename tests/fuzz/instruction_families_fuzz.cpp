@@ -1,0 +1,69 @@
+// Runs one instruction of the arithmetic, select and compare, conversion,
+// assignment and tri-state families on a record and data that come from the input:
+// the operand words a program may hold, pointing into a small pool, at its edges or
+// anywhere. Handlers check no operands, so none of this may crash, read or write
+// outside target memory, or reach undefined behaviour.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "TargetWin/Runtime/TUMA77XX/d_shell/target_memory.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
+
+namespace {
+
+constexpr uint32_t kPoolSize = 4096;
+constexpr uint32_t kOperandWords = 40;
+
+// The rows of the five families.
+constexpr struct {
+    uint16_t first, last;
+} kRanges[] = {{5, 5}, {17, 40}, {71, 225}, {302, 311}};
+
+uint32_t family_row(uint16_t pick) {
+    uint32_t count = 0;
+    for (const auto& r : kRanges) count += r.last - r.first + 1u;
+    uint32_t i = pick % count;
+    for (const auto& r : kRanges) {
+        const uint32_t n = r.last - r.first + 1u;
+        if (i < n) return r.first + i;
+        i -= n;
+    }
+    return kRanges[0].first;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = tgt_pool_resize(TgtRegion::pool_a, kPoolSize);
+    if (!ready || size < 2) return 0;
+    const uint32_t row = family_row(static_cast<uint16_t>(data[0] | (data[1] << 8)));
+    data += 2;
+    size -= 2;
+
+    const TAddr base = tgt_pool_base(TgtRegion::pool_a);
+    tgt_fill(base, 0, kPoolSize);
+    // The record sits at the start of the pool; the operand words come first in the
+    // input, the rest fills the data behind them.
+    const TAddr record = base;
+    tgt_store32(record, mvl_handler_token(row));
+    tgt_store32(record + 4, record);
+    for (uint32_t i = 0; i < kOperandWords; ++i) {
+        uint32_t w = 0;
+        if (size >= 4) {
+            std::memcpy(&w, data, 4);
+            data += 4;
+            size -= 4;
+        }
+        // Mostly a place in the pool (its last bytes included), sometimes the word
+        // as it stands: an inline constant, a count, or an address anywhere.
+        const uint32_t op = (w & 0x80000000u) ? w : base + (w % kPoolSize);
+        tgt_store32(mvl_operand_address(record, i), op);
+    }
+    const uint32_t header = 8 + 4 * kOperandWords;
+    tgt_write(base + header, data, static_cast<uint32_t>(size < kPoolSize - header ? size : kPoolSize - header));
+
+    const InstructionHandler handler = mvl_handler_for_word(tgt_load32(record));
+    if (handler != nullptr) handler(record);
+    return 0;
+}
