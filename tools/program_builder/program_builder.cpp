@@ -1,6 +1,5 @@
 #include "tools/program_builder/program_builder.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,13 +20,9 @@ namespace {
 
 constexpr uint32_t kSlotWords = 2 * kLevelCount;
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
+std::string hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", v);
     return buf;
 }
 
@@ -62,10 +57,10 @@ std::string word_role(const AsmProgram& p, uint32_t word) {
         const std::string name = mvl_handler_table()[rec.row].name;
         std::string role = word == rec.first_word       ? "the handler of " + name
                            : word == rec.first_word + 1 ? "the next-record word of " + name
-                                                        : format("operand %u of ", word - rec.first_word - 1) + name;
+                                                        : "operand " + std::to_string(word - rec.first_word - 1) + " of " + name;
         return "line " + std::to_string(rec.line) + ": " + role;
     }
-    return format("the end word %u", word);
+    return "the end word " + std::to_string(word);
 }
 
 // Loads the restart data back as start-up does and compares the program and the
@@ -74,15 +69,14 @@ bool check_load(const AsmProgram& p, const uint32_t (&slots)[kSlotWords], std::s
     reset_runtime();
     const int16_t restored = rt_restore();
     if (restored != 1) {
-        *error = format("the restart data do not load back (restore result %d)", restored);
+        *error = "the restart data do not load back (restore result " + std::to_string(restored) + ")";
         return false;
     }
     const TAddr program = tgt_load32(rt_get_mvl_ref());
     for (uint32_t w = 0; w < p.words; ++w) {
         const uint32_t now = tgt_load32(program + 4 * w);
         if (now == p.image[w]) continue;
-        *error = word_role(p, w) +
-                 format(" changes on restart (0x%08X comes back as 0x%08X)", p.image[w], now) +
+        *error = word_role(p, w) + " changes on restart (" + hex(p.image[w]) + " comes back as " + hex(now) + ")" +
                  ": a reference inside an element keeps its place only in a structure flagged 0x05 (short form"
                  " with byte offsets) that stands before every structure without flag 0x01";
         return false;
@@ -90,7 +84,7 @@ bool check_load(const AsmProgram& p, const uint32_t (&slots)[kSlotWords], std::s
     for (uint32_t i = 0; i < kSlotWords; ++i) {
         const uint32_t now = tgt_load32(sched_task_slot(0) + 4 * i);
         if (now == slots[i]) continue;
-        *error = format("task slot %u comes back as 0x%08X instead of 0x%08X", i / 2, now, slots[i]);
+        *error = "task slot " + std::to_string(i / 2) + " comes back as " + hex(now) + " instead of " + hex(slots[i]);
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #include "tools/program_builder/program_download.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,16 +27,6 @@ constexpr uint8_t kModeOnline = 1;
 constexpr uint32_t kWriteChunk = 4096;
 // The most log lines taken in one go; the ring holds fewer.
 constexpr unsigned long kMaxLogLines = 16000;
-
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    return buf;
-}
 
 // A request of the type with a u32 address (little-endian) and room for more.
 Bytes addressed(uint8_t type, TAddr address, size_t more) {
@@ -80,7 +69,9 @@ public:
             if (!link_->send(w, error)) return false;
             if (!link_->request(r, &back, &why) || back.size() != n + 1 ||
                 !std::equal(bytes + done, bytes + done + n, back.begin())) {
-                *error = format("the instrument refused a write of %u bytes at 0x%08X", n, at);
+                char text[80];
+                std::snprintf(text, sizeof text, "the instrument refused a write of %u bytes at 0x%08X", n, at);
+                *error = text;
                 return false;
             }
             done += n;
@@ -164,7 +155,8 @@ bool run(const std::string& text, const PbLink& settings, AsmProgram* p, std::st
         if (!get_mode(&link, &mode, &status, error)) return false;
     }
     if (mode != kModeOnline) {
-        *error = format("the instrument did not go ONLINE (mode %u, status %u)", mode, status);
+        *error = "the instrument did not go ONLINE (mode " + std::to_string(mode) + ", status " +
+                 std::to_string(status) + ")";
         return false;
     }
     return true;

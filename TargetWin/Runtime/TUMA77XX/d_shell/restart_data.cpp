@@ -58,9 +58,31 @@ uint8_t* item_id_bytes(TAddr dspmain) {
     return tgt_span(ids, words + 2);
 }
 
-// Whether the file carries the data of a row with that segment.
-bool carries_data(const ResourceRequest& row, const ResourceSegment& seg) {
-    return (row.flags & kIplSavedRowFlags) != 0 && seg.count != 0;
+// Calls fn(row, segment) for every row after the program row whose data the file
+// carries, in list order. False when there is no directory.
+template <typename Fn>
+bool for_each_carried_row(Fn fn) {
+    uint16_t count = 0;
+    if (res_get_segments(&count) == 0 || res_get_list() == nullptr) return false;
+    for (uint16_t i = 1; i < count; ++i) {
+        ResourceSegment seg{};
+        const ResourceRequest* row = res_counted_row(i, &seg);
+        if (row == nullptr) break;
+        if ((row->flags & kIplSavedRowFlags) != 0 && seg.count != 0) fn(*row, seg);
+    }
+    return true;
+}
+
+// The program or its codes: count items of unit bytes; none: -1 without a log line.
+int16_t save_section(FILE* file, const uint8_t* bytes, uint32_t unit, uint32_t count, int32_t saved_line,
+                     int32_t failed_line, const char* text) {
+    if (bytes == nullptr) return -1;
+    if (ipl_write(bytes, unit, count, file) != count) {
+        report(failed_line, kCannot, text);
+        return -1;
+    }
+    report(saved_line, kSaved, text);
+    return 1;
 }
 
 bool read_u32(FILE* file, uint32_t* value) {
@@ -115,27 +137,11 @@ int16_t ipl_save_request_list(FILE* file) {
 }
 
 int16_t ipl_save_mvl(FILE* file, TAddr dspmain) {
-    const uint8_t* program = program_bytes(dspmain);
-    if (program == nullptr) return -1;
-    const uint32_t words = words_of(dspmain);
-    if (ipl_write(program, 4, words, file) != words) {
-        report(354, kCannot, kMvlText);
-        return -1;
-    }
-    report(349, kSaved, kMvlText);
-    return 1;
+    return save_section(file, program_bytes(dspmain), 4, words_of(dspmain), 349, 354, kMvlText);
 }
 
 int16_t ipl_save_item_ids(FILE* file, TAddr dspmain) {
-    const uint8_t* codes = item_id_bytes(dspmain);
-    if (codes == nullptr) return -1;
-    const uint32_t count = words_of(dspmain) + 2;
-    if (ipl_write(codes, 1, count, file) != count) {
-        report(393, kCannot, kIdsText);
-        return -1;
-    }
-    report(388, kSaved, kIdsText);
-    return 1;
+    return save_section(file, item_id_bytes(dspmain), 1, words_of(dspmain) + 2, 388, 393, kIdsText);
 }
 
 int16_t ipl_save_ddf(FILE* file) {
@@ -170,20 +176,13 @@ int16_t ipl_save_ddf(FILE* file) {
 }
 
 int16_t ipl_save_segments(FILE* file) {
-    uint16_t count = 0;
-    if (res_get_segments(&count) == 0 || res_get_list() == nullptr) return -1;
     int16_t result = 1;
-    for (uint16_t i = 1; i < count; ++i) {
-        ResourceSegment seg{};
-        const ResourceRequest* row = res_counted_row(i, &seg);
-        if (row == nullptr) break;
-        if (!carries_data(*row, seg)) continue;
+    const bool listed = for_each_carried_row([&](const ResourceRequest& row, const ResourceSegment& seg) {
         char name[kResNameSize + 1];
-        row_name(*row, name);
+        row_name(row, name);
         // Every structure of this runtime is one segment, number 0.
         const uint8_t* bytes = seg.size != 0 ? tgt_span(seg.address, seg.size) : nullptr;
-        const bool written = seg.size == 0 || (bytes != nullptr && ipl_write(bytes, 1, seg.size, file) == seg.size);
-        if (written) {
+        if (seg.size == 0 || (bytes != nullptr && ipl_write(bytes, 1, seg.size, file) == seg.size)) {
             char text[96];
             std::snprintf(text, sizeof text, "%s%-17s%s%2d", kSaved, name, " Segment ", 0);
             log_report(kSource, 590, text);
@@ -191,8 +190,8 @@ int16_t ipl_save_segments(FILE* file) {
             report(594, kCannot, name);
             result = -1;
         }
-    }
-    return result;
+    });
+    return listed ? result : -1;
 }
 
 int16_t d82_save() {
@@ -280,19 +279,16 @@ int16_t ipl_read_ddf(FILE* file) {
 
 int16_t ipl_read_segments(FILE* file) {
     uint16_t count = 0;
-    if (res_get_segments(&count) == 0 || count < 2 || res_get_list() == nullptr) return -1;
+    res_get_segments(&count);
+    if (count < 2) return -1;  // a directory of the program alone is not restored
     int16_t result = 1;
-    for (uint16_t i = 1; i < count; ++i) {
-        ResourceSegment seg{};
-        const ResourceRequest* row = res_counted_row(i, &seg);
-        if (row == nullptr) break;
-        if (!carries_data(*row, seg)) continue;
+    const bool listed = for_each_carried_row([&](const ResourceRequest&, const ResourceSegment& seg) {
         rt_idle_hook();
-        if (seg.size == 0) continue;
+        if (seg.size == 0) return;
         uint8_t* bytes = tgt_span(seg.address, seg.size);
         if (bytes == nullptr || ipl_read(bytes, 1, seg.size, file) != seg.size) result = -1;
-    }
-    return result;
+    });
+    return listed ? result : -1;
 }
 
 int16_t ipl_load_body(FILE* file) {
