@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/value_cells.h"
 
 namespace {
 
 inline bool is_true(TAddr cell) { return tgt_load8(cell) != 0; }
-
-inline uint8_t as_bool(bool v) { return v ? kMvlTrue : 0; }
 
 // AND and OR differ only in the start value and in the value an input forces.
 template <bool is_and>
@@ -37,18 +36,7 @@ void gate(TAddr record) {
         if (input != is_and) result = !is_and;
     }
     if ((count_word & 0x8000u) != 0) result = !result;
-    tgt_store8(ref(n), as_bool(result));
-}
-
-struct Bits8 {
-    uint8_t v[8];
-};
-
-// Eight booleans read whole, so that the output may be the input.
-Bits8 load_bits8(TAddr cell) {
-    Bits8 b{};
-    tgt_read(cell, b.v, sizeof b.v);
-    return b;
+    tgt_store8(ref(n), mvl_bool(result));
 }
 
 inline uint32_t modulo8(int16_t n) { return static_cast<uint32_t>(((n % 8) + 8) % 8); }
@@ -73,17 +61,17 @@ void edge(TAddr record, bool rising) {
     const MvlOperands<3> op = mvl_operands<3>(record);
     const uint8_t in = tgt_load8(op.w[0]);
     const uint8_t last = tgt_load8(op.w[2]);
-    tgt_store8(op.w[1], as_bool(in != last && (in != 0) == rising));
+    tgt_store8(op.w[1], mvl_bool(in != last && (in != 0) == rising));
     tgt_store8(op.w[2], in);
 }
 
 }  // namespace
 
 uint8_t mvl_pack_y(TAddr cell) {
-    const Bits8 b = load_bits8(cell);
+    const MvlY b = MvlCellY::load(cell);
     uint8_t packed = 0;
     for (uint32_t i = 0; i < 8; ++i) {
-        if (b.v[i] != 0) packed = static_cast<uint8_t>(packed | (1u << i));
+        if (b.e[i] != 0) packed = static_cast<uint8_t>(packed | (1u << i));
     }
     return packed;
 }
@@ -101,7 +89,7 @@ void mvl_op_OR(TAddr record) { gate<false>(record); }
 
 void mvl_op_Not(TAddr record) {
     const MvlOperands<2> op = mvl_operands<2>(record);
-    tgt_store8(op.w[1], as_bool(!is_true(op.w[0])));
+    tgt_store8(op.w[1], mvl_bool(!is_true(op.w[0])));
 }
 
 void mvl_op_FFR(TAddr record) {
