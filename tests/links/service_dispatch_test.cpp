@@ -274,6 +274,58 @@ TEST_P(ServiceDispatchTest, AnswersEachRequestAsTheTableSays) {
 INSTANTIATE_TEST_SUITE_P(Requests, ServiceDispatchTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
 
+class RequestListTest : public ServiceFixture {
+protected:
+    static Bytes list() {
+        return request_message({{"MVL", 1, 2, kResFlagPoolA, kResTypeProgram}, {"DATA", 1, 16, 0, kResTypeData}});
+    }
+};
+
+int16_t veto_hook_calls = 0;
+void veto_request(int32_t, void* b) {
+    ++veto_hook_calls;
+    *static_cast<EventVeto*>(b)->veto = 3;
+}
+
+TEST_F(RequestListTest, ANewListIsAnsweredWithTheSelfDescriptionThatPlacesIt) {
+    const std::optional<Bytes> reply = service_peer_exchange(list());
+    ASSERT_TRUE(reply.has_value());
+    Bytes expected(reply->size());
+    res_set_binding(0);  // describes the directory the request placed
+    const uint8_t* last = ddf_build(expected.data(), static_cast<uint32_t>(expected.size()));
+    ASSERT_NE(last, nullptr);
+    expected.resize(static_cast<size_t>(last - expected.data() + 1));
+    EXPECT_EQ(*reply, expected);
+    EXPECT_EQ(res_find("DATA", nullptr), kTgtPoolBBase + 2 * kResSegmentRowSize);
+    EXPECT_EQ(rt_get_load_permission(), 1);
+}
+
+TEST_F(RequestListTest, AListAModuleRefusesIsAnsweredImpossibleAndChangesNothing) {
+    veto_hook_calls = 0;
+    rt_set_hook(kModuleNone, kEventBeforeRequest, veto_request);
+    EXPECT_EQ(service_peer_exchange(list()), Layout{}.name("impossible").b);
+    rt_set_hook(kModuleNone, kEventBeforeRequest, nullptr);
+    EXPECT_EQ(veto_hook_calls, 1);
+    EXPECT_EQ(res_get_list(), nullptr);
+}
+
+TEST_F(RequestListTest, TheSelfDescriptionRequestDescribesWithoutAllocatingAgain) {
+    const std::optional<Bytes> placed = service_peer_exchange(list());
+    ASSERT_TRUE(placed.has_value());
+    const uint32_t fill_a = res_pool_a_fill();
+    const uint32_t fill_b = res_pool_b_fill();
+
+    EXPECT_EQ(service_peer_exchange({33}), placed);
+    EXPECT_EQ(res_pool_a_fill(), fill_a);
+    EXPECT_EQ(res_pool_b_fill(), fill_b);
+    EXPECT_EQ(res_get_binding(), 1);
+}
+
+TEST_F(RequestListTest, TheSameListAgainKeepsTheAddresses) {
+    const std::optional<Bytes> placed = service_peer_exchange(list());
+    EXPECT_EQ(service_peer_exchange(list()), placed);
+}
+
 class ResetAndRunTest : public ServiceFixture {};
 
 TEST_F(ResetAndRunTest, WritesTheRestartDataFile) {
