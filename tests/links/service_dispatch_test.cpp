@@ -290,7 +290,7 @@ void veto_request(int32_t, void* b) {
 TEST_F(RequestListTest, ANewListIsAnsweredWithTheSelfDescriptionThatPlacesIt) {
     const std::optional<Bytes> reply = service_peer_exchange(list());
     ASSERT_TRUE(reply.has_value());
-    Bytes expected(reply->size());
+    Bytes expected(10000);
     res_set_binding(0);  // describes the directory the request placed
     const uint8_t* last = ddf_build(expected.data(), static_cast<uint32_t>(expected.size()));
     ASSERT_NE(last, nullptr);

@@ -21,6 +21,8 @@ struct ServicePeer {
 };
 
 inline ServicePeer service_peer;
+// What channel 0 had before the fake peer came.
+inline const ChanTransport* service_peer_replaced = nullptr;
 
 inline const ChanTransport service_peer_transport = {
     [] { return true; },
@@ -43,9 +45,11 @@ inline const ChanTransport service_peer_transport = {
     [] {},
 };
 
-// Puts the fake peer on channel 0 and installs channel 0's buffer.
+// Puts the fake peer on channel 0 and installs channel 0's buffer; detach puts back
+// what was there.
 inline void service_peer_attach() {
     service_peer = ServicePeer{};
+    service_peer_replaced = chan_transport_table[0];
     chan_set_transport(0, &service_peer_transport);
     uint16_t size = 0;
     bool opened = false;
@@ -53,7 +57,7 @@ inline void service_peer_attach() {
     svc_set_request_buffer(buffer, size, 0);
 }
 
-inline void service_peer_detach() { chan_set_transport(0, nullptr); }
+inline void service_peer_detach() { chan_set_transport(0, service_peer_replaced); }
 
 // One request and the reply it got, or nullopt when none went out.
 inline std::optional<Bytes> service_peer_exchange(const Bytes& request) {
