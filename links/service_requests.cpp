@@ -80,14 +80,26 @@ bool readable(TAddr address, uint32_t length) {
     return (access == 1 || access == 2) && tgt_valid(address, length);
 }
 
-// A name of the file requests, from n bytes of the request: up to its first NUL,
-// at most kFileNameMax characters. False when it is longer.
-bool copy_file_name(const uint8_t* bytes, uint16_t n, char (&name)[kFileNameMax + 1]) {
-    const size_t length = strnlen(reinterpret_cast<const char*>(bytes), n);
-    if (length > kFileNameMax) return false;
-    std::memcpy(name, bytes, length);
-    name[length] = '\0';
+// The name of a file request: u16 n at byte at, the n name bytes behind it, then
+// `after` more bytes the request must hold. The name runs to its first NUL; one of
+// more than kFileNameMax characters becomes "", which names no file. False when the
+// request is shorter.
+bool file_request_name(const uint8_t* buffer, uint32_t at, uint32_t after, char (&name)[kFileNameMax + 1],
+                       uint16_t* n) {
+    *n = get_u16(buffer + at);
+    const uint32_t first = at + 2;
+    if (svc_received_length < first + *n + after) return false;
+    const size_t length = strnlen(reinterpret_cast<const char*>(buffer + first), *n);
+    const size_t kept = length > kFileNameMax ? 0 : length;
+    std::memcpy(name, buffer + first, kept);
+    name[kept] = '\0';
     return true;
+}
+
+// A reply of length bytes from the start of the channel's buffer (none for 0).
+void reply_from_start(uint32_t length, uint16_t channel) {
+    uint8_t* buffer = svc_request_buffer(channel);
+    if (length != 0) svc_reply(buffer, buffer + length - 1, channel);
 }
 
 // The reply of request 4 at the header area: a copy of the area with the mask over
@@ -314,41 +326,36 @@ void svc_req_command(uint16_t channel) {
 void svc_req_write_file(uint16_t channel) {
     // {35, u16 n, n name bytes, a separator, the mode letter, data}
     uint8_t* buffer = svc_request_buffer(channel);
-    const uint16_t n = get_u16(buffer + 1);
-    if (svc_received_length < n + 5u) return;
     char name[kFileNameMax + 1];
-    const bool named = copy_file_name(buffer + 3, n, name);
-    const char mode = static_cast<char>(buffer[4 + n]);
+    uint16_t n = 0;
+    if (!file_request_name(buffer, 1, 2, name, &n)) return;
     uint32_t length = 0;
-    cmd_write_file(named ? name : "", mode, buffer + 5 + n, svc_received_length - n - 5u, buffer,
+    cmd_write_file(name, static_cast<char>(buffer[4 + n]), buffer + 5 + n, svc_received_length - n - 5u, buffer,
                    svc_request_buffer_size(channel), &length);
-    if (length != 0) svc_reply(buffer, buffer + length - 1, channel);
+    reply_from_start(length, channel);
 }
 
 void svc_req_file_size(uint16_t channel) {
     // {36, u16 n, n name bytes}
     uint8_t* buffer = svc_request_buffer(channel);
-    const uint16_t n = get_u16(buffer + 1);
-    if (svc_received_length < n + 3u) return;
     char name[kFileNameMax + 1];
-    const bool named = copy_file_name(buffer + 3, n, name);
+    uint16_t n = 0;
+    if (!file_request_name(buffer, 1, 0, name, &n)) return;
     uint32_t length = 0;
-    cmd_file_size(named ? name : "", buffer, svc_request_buffer_size(channel), &length);
-    if (length != 0) svc_reply(buffer, buffer + length - 1, channel);
+    cmd_file_size(name, buffer, svc_request_buffer_size(channel), &length);
+    reply_from_start(length, channel);
 }
 
 void svc_req_read_file(uint16_t channel) {
     // {37, u32 offset, u16 n, n name bytes}
     uint8_t* buffer = svc_request_buffer(channel);
-    const uint32_t offset = get_u32(buffer + 1);
-    const uint16_t n = get_u16(buffer + 5);
-    if (svc_received_length < n + 7u) return;
     char name[kFileNameMax + 1];
-    const bool named = copy_file_name(buffer + 7, n, name);
+    uint16_t n = 0;
+    if (!file_request_name(buffer, 5, 0, name, &n)) return;
     uint32_t count = 0;
     uint32_t length = 0;
-    cmd_read_file(named ? name : "", offset, &count, buffer, svc_request_buffer_size(channel), &length);
-    if (length != 0) svc_reply(buffer, buffer + length - 1, channel);
+    cmd_read_file(name, get_u32(buffer + 1), &count, buffer, svc_request_buffer_size(channel), &length);
+    reply_from_start(length, channel);
 }
 
 void svc_power_on_reset() {

@@ -16,7 +16,7 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
 #include "links/service_requests.h"
 #include "tests/support/byte_layout.h"
-#include "tests/support/kernel_fixture.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/request_list.h"
 #include "tests/support/service_peer.h"
 #include "tests/support/temp_folder.h"
@@ -229,13 +229,10 @@ const DispatchCase kCases[] = {
     {"AnEmptyMessageIsDropped", nullptr, {{{}, kNoReply}}},
 };
 
-class ServiceFixture : public KernelTest {
+class ServiceFixture : public ProgramTest {
 protected:
     void SetUp() override {
-        KernelTest::SetUp();
-        rt_raise_event(kEventShellInit, 0, nullptr);  // the method tables
-        res_free_all();
-        res_reset();
+        ProgramTest::SetUp();
         cfg_set_device_name("");
         service_peer_attach();
         for (uint32_t i = 0; i < kDspMainHeaderSize; ++i) tgt_store8(kHeader + i, static_cast<uint8_t>(i + 1));
@@ -244,10 +241,9 @@ protected:
         service_peer_detach();
         set_restart_path("");
         std::filesystem::remove(kRestartFile);
-        res_free_all();
-        rt_raise_event(kEventShellInit, 0, nullptr);
+        rt_raise_event(kEventShellInit, 0, nullptr);  // the method tables as they were
         cfg_set_device_name("");
-        KernelTest::TearDown();
+        ProgramTest::TearDown();
     }
 };
 
