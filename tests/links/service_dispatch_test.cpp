@@ -270,6 +270,25 @@ TEST_P(ServiceDispatchTest, AnswersEachRequestAsTheTableSays) {
 INSTANTIATE_TEST_SUITE_P(Requests, ServiceDispatchTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
 
+class MemoryListTest : public ServiceFixture {};
+
+TEST_F(MemoryListTest, TheFirstEntryThatWouldPassTheBufferEndEndsTheList) {
+    with_directory();
+    for (uint32_t i = 0; i < 256; ++i) tgt_store8(kBig + i, static_cast<uint8_t>(i));
+    // 39 entries of 255 bytes: the reply starts 202 bytes in (the request's 196
+    // bytes and 6), so the tick and 38 entries end at byte 9896 and the 39th would
+    // pass 10000.
+    Layout request = req(13);
+    for (int i = 0; i < 39; ++i) request.u32(kBig).u8(255);
+    const std::optional<Bytes> reply = service_peer_exchange(request.b);
+
+    ASSERT_TRUE(reply.has_value());
+    ASSERT_EQ(reply->size(), 4u + 38u * 255u);
+    for (int i = 0; i < 38; ++i) {
+        for (uint32_t k = 0; k < 255; ++k) ASSERT_EQ((*reply)[4 + 255 * i + k], k) << "entry " << i;
+    }
+}
+
 class RequestListTest : public ServiceFixture {
 protected:
     static Bytes list() {
