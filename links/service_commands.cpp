@@ -17,7 +17,8 @@ namespace {
 uint16_t command_cursor = 0;
 char line_copy[kCmdLineMax + 1];
 
-constexpr uint8_t kStatusErrorRead = 0x80;  // cleared once the error code was read
+// Bit 7 of the status byte, cleared once the error code has been read.
+constexpr uint8_t kStatusErrorCodeBit = 0x80;
 
 // --- Width-limited scanning --------------------------------------------------------
 
@@ -100,7 +101,7 @@ void cmd_device_version(const char*, char* reply, uint32_t reply_size) {
 
 void cmd_get_error_code(const char*, char* reply, uint32_t reply_size) {
     std::snprintf(reply, reply_size, "%ld", static_cast<long>(sched_get_error_code()));
-    sched_set_status(static_cast<uint8_t>(sched_get_status() & ~kStatusErrorRead));
+    sched_set_status(static_cast<uint8_t>(sched_get_status() & ~kStatusErrorCodeBit));
 }
 
 void cmd_count_messages(const char*, char* reply, uint32_t reply_size) {
