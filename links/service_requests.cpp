@@ -74,7 +74,8 @@ uint16_t get_u16(const uint8_t* pos) {
     return v;
 }
 
-// Reads by address pass the write-access check and must lie in target memory.
+// Reads by address pass the write-access check (offering no data) and must lie in
+// target memory.
 bool readable(TAddr address, uint32_t length) {
     const int16_t access = rt_write_access(address, nullptr, length);
     return (access == 1 || access == 2) && tgt_valid(address, length);
