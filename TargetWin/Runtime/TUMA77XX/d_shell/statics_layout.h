@@ -11,6 +11,9 @@ constexpr TAddr kDspMainAddr = kTgtStaticsBase;
 constexpr uint32_t kDspMainSize = 180;
 // The word the program pointer names while no program is bound (it stays 0).
 constexpr TAddr kDummyProgramWordAddr = kDspMainAddr + kDspMainSize;
+// The device information block, the system object's state area (params/device_info.h).
+constexpr TAddr kDeviceInfoAddr = kDummyProgramWordAddr + 4;
+constexpr uint32_t kDeviceInfoSize = 62;
 
 namespace statics_layout_check {
 
@@ -22,6 +25,7 @@ struct Entry {
 constexpr Entry kEntries[] = {
     {kDspMainAddr, kDspMainSize},
     {kDummyProgramWordAddr, 4},
+    {kDeviceInfoAddr, kDeviceInfoSize},
 };
 
 constexpr bool entries_apart_and_inside() {
