@@ -111,15 +111,20 @@ void fb_save_step();
 // loads defaults and sets store_error_flag. Every loaded instance gets phase 1.
 void fb_load_params();
 // Erases the store from 1664 and resets the header; then for every instance: the
-// flash image's default record when copy_defaults is set, its load hook, phase 1
+// flash image's default record when copy_defaults is set, its load hook
+// (fb_call_load_hook), phase 1
 // when set_phase is set, and the save mark.
 void fb_load_defaults(uint8_t set_phase, uint8_t copy_defaults);
-// Clears project_load_active, puts the save cursor at 1 and marks every instance.
+// Clears project_load_active (params/block_framework.h), puts the save cursor at 1 and marks every instance.
 void fb_mark_all_changed();
 // Every instance marked for saving and given phase 1.
 void fb_mark_all_reinit();
 // Every instance marked for copying to the flash image.
 void fb_mark_all_save_defaults();
+
+// The store's RAM state as at process start: a reset header, no write under way,
+// the save cursor at 1, the status bytes 0.
+void fb_store_reset_state();
 
 // Header: reset (zero, format 20, checksum, empty queue) / zero / write the 55
 // bytes at 1664, repeated until the write is accepted.
@@ -188,8 +193,3 @@ void fb_store_build_flash_image(uint8_t* image);  // kNvImageSize bytes
 // the EEPROM image: a zero display image, 0xFF elsewhere, a reset header and every
 // stored instance's record at 10871 + its store offset, so that it loads as is.
 void fb_store_build_eeprom_image(uint8_t* image);  // kNvImageSize bytes
-
-// The block framework's side, used here: its project-load byte (cleared by
-// fb_mark_all_changed) and the call of the load hook that an instance header names.
-extern uint8_t project_load_active;
-void fb_call_load_hook(TAddr ctx);
