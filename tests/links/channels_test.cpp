@@ -39,7 +39,11 @@ const ChanTransport scripted = {
 
 class ChannelsTest : public ::testing::Test {
 protected:
-    void SetUp() override { script = Script{}; }
+    void SetUp() override {
+        script = Script{};
+        chan_set_transport(0, nullptr);
+        chan_set_transport(1, nullptr);
+    }
     void TearDown() override {
         chan_set_transport(0, nullptr);
         chan_set_transport(1, nullptr);

@@ -63,15 +63,24 @@ size_t ipl_write(const void* buffer, size_t size, size_t count, FILE* file) {
     return fio_std_write(buffer, size, count, file);
 }
 
-void ipl_close(FILE* file) {
+bool ipl_close(FILE* file) {
+    if (file == nullptr) return false;
+    if (file != ipl_writing) return fio_std_close(file) == 0;
+    ipl_writing = nullptr;
+    const bool written = std::ferror(file) == 0;
+    const bool closed = fio_std_close(file) == 0;
+    if (written && closed && std::rename(ipl_temp_path.c_str(), ipl_final_path.c_str()) == 0) return true;
+    std::remove(ipl_temp_path.c_str());
+    return false;
+}
+
+void ipl_discard(FILE* file) {
     if (file == nullptr) return;
     if (file != ipl_writing) {
         fio_std_close(file);
         return;
     }
     ipl_writing = nullptr;
-    const bool written = std::ferror(file) == 0;
-    const bool closed = fio_std_close(file) == 0;
-    if (written && closed && std::rename(ipl_temp_path.c_str(), ipl_final_path.c_str()) == 0) return;
+    fio_std_close(file);
     std::remove(ipl_temp_path.c_str());
 }

@@ -30,4 +30,10 @@ long fio_tell(FILE* file);
 FILE* ipl_open(const char* mode);
 size_t ipl_read(void* buffer, size_t size, size_t count, FILE* file);
 size_t ipl_write(const void* buffer, size_t size, size_t count, FILE* file);
-void ipl_close(FILE* file);
+// Closes the file; a file being written then replaces the restart data. False when
+// that did not happen (a write or close error; the old restart data stay), or
+// without a file.
+bool ipl_close(FILE* file);
+// Closes a file being written without using it: the temporary file is removed and
+// the restart data stay as they were. A file being read is just closed.
+void ipl_discard(FILE* file);

@@ -8,8 +8,11 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/config.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/cycle_timer.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/events.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/file_io.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/message_log.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/restart_data.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/scheduler.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/self_description.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
 #include "links/channels.h"
 #include "links/service_requests.h"
@@ -84,12 +87,40 @@ int16_t rt_exit() {
 }
 
 int16_t rt_restore() {
-    // The restart data carry the program over a restart; their loader reads the
-    // header, builds the structures, reads the body and relocates the program.
-    // Without that loader no restart data can be used: the channels are resumed
-    // and the start goes on without a program, as for a missing file.
+    FILE* file = nullptr;
+    if (ipl_load_header(&file) != 1) {
+        chan_resume_all();
+        return -2;
+    }
+    res_set_list(res_list_buffer(0));
+    const int16_t built = res_build();
+    if (built != 1) {
+        ipl_close(file);
+        chan_resume_all();
+        return built;
+    }
+    // From the binding walk to the end of the relocation no service request may see
+    // a half-loaded program.
+    chan_suspend_all();
+    uint8_t* buffer = svc_request_buffer(0);
+    const uint32_t size = svc_request_buffer_size(0);
+    // The walk allocates every structure; one that could not be allocated leaves the
+    // program without memory the saved data and references need.
+    const bool bound = buffer != nullptr && size > kIplFreshDdfOffset &&
+                       ddf_build(buffer + kIplFreshDdfOffset, size - kIplFreshDdfOffset) != nullptr &&
+                       (sched_get_status() & kStatusAllocFailed) == 0;
+    if (!bound) {
+        ipl_close(file);
+        chan_resume_all();
+        return -2;
+    }
+    if (ipl_load_body(file) != 1) {
+        chan_resume_all();
+        return -2;
+    }
+    const int16_t result = ipl_relocate();
     chan_resume_all();
-    return -2;
+    return result;
 }
 
 int16_t rt_write_access(TAddr address, const void* data, uint32_t length) {

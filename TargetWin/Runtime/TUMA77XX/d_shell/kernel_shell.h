@@ -25,7 +25,8 @@ void rt_set_ready(uint8_t value);
 int16_t d80_init(int16_t argc, char** argv);
 // STOP, closes service channels 0 and 1; answers 1.
 int16_t rt_exit();
-// Restores the program from the restart data: 1 restored, else -2.
+// Restores the program from the restart data (restart_data.h): 1 restored; -2 no
+// usable restart data; else the failure of the build (-1) or of the relocation (-1).
 int16_t rt_restore();
 
 // The write-access check of a write by address (structure_directory.h): 0 refused,

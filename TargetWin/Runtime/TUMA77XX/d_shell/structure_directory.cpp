@@ -495,13 +495,29 @@ int16_t res_clear_data(uint8_t mask) {
 }
 
 TAddr res_find(const char* name, uint32_t* size) {
-    TAddr found = 0;
+    ResourceSegment seg{};
+    if (!res_find_segment(name, &seg)) return 0;
+    if (size != nullptr) *size = seg.size;
+    return seg.address;
+}
+
+bool res_find_segment(const char* name, ResourceSegment* segment) {
+    bool found = false;
     for_each_counted_row([&](ResourceRequest* r, uint32_t index) {
         if (!names_equal(r->name, name)) return true;
-        ResourceSegment seg{};
-        res_segment_load(segment_row_address(index), &seg);
-        if (size != nullptr) *size = seg.size;
-        found = seg.address;
+        res_segment_load(segment_row_address(index), segment);
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+const ResourceRequest* res_counted_row(uint16_t index, ResourceSegment* segment) {
+    const ResourceRequest* found = nullptr;
+    for_each_counted_row([&](ResourceRequest* r, uint32_t i) {
+        if (i != index) return true;
+        res_segment_load(segment_row_address(i), segment);
+        found = r;
         return false;
     });
     return found;

@@ -183,6 +183,12 @@ int16_t res_clear_data(uint8_t mask);
 // Segment address of the first row of that name (at most 16 bytes compared), 0 when
 // none; *size receives its size when size is not nullptr.
 TAddr res_find(const char* name, uint32_t* size);
+// The segment row of the first row of that name (program row included): true and
+// *segment filled, false when no row has that name or no directory exists.
+bool res_find_segment(const char* name, ResourceSegment* segment);
+// The request row that owns segment row index (rows outside the directory skipped),
+// with that segment row in *segment; nullptr past the last segment row.
+const ResourceRequest* res_counted_row(uint16_t index, ResourceSegment* segment);
 // Load permission 0, event 7, then everything freed.
 int16_t res_free_all();
 int16_t mvl_free_all();
