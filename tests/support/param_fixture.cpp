@@ -150,10 +150,6 @@ const ParamDirEntry directory[] = {
 };
 #undef FIX_ROW
 
-const ParamModelData fixture_data = {
-    directory, static_cast<uint16_t>(std::size(directory)), nullptr, 0, classes, 3, run_base, runs, 5, pairs, 10,
-};
-
 void lay_out_instance(uint32_t object, uint32_t class_index, uint16_t instance, TAddr state_pointer) {
     const TAddr ctx = context_of(object);
     const TAddr hdr = header_of(object);
@@ -169,6 +165,10 @@ void lay_out_instance(uint32_t object, uint32_t class_index, uint16_t instance, 
 }
 
 }  // namespace
+
+const ParamModelData fixture_data = {
+    directory, static_cast<uint16_t>(std::size(directory)), nullptr, 0, classes, 3, run_base, runs, 5, pairs, 10,
+};
 
 void ParamModelTest::SetUp() {
     calls = Calls{};

@@ -79,6 +79,8 @@ enum FixDesc : uint16_t {
 extern const ParamDescriptor fix_params[D_COUNT_ROWS];
 extern const ParamDescriptor router_params[1];
 extern const ParamDescriptor sys_params[3];
+// The fixture's tables, which SetUp puts in force; a test may extend their directory.
+extern const ParamModelData fixture_data;
 
 // Directory ids.
 enum FixId : uint16_t {
