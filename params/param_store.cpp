@@ -55,7 +55,8 @@ struct RecordWrite {
 };
 RecordWrite record_write{};
 
-uint8_t save_cursor = 1;
+// The directory row the save step looks at (wide enough for any directory's count).
+uint32_t save_cursor = 1;
 uint32_t loaded_stamp1 = 0;
 uint32_t loaded_stamp2 = 0;
 
