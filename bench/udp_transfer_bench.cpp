@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "links/udp_transfer.h"
 #include "platform/udp_socket.h"
 #include "tests/support/udp_peer.h"
+#include "tools/program_builder/service_link.h"
 
 namespace {
 
@@ -71,15 +73,17 @@ struct Timing {
     bool ok = true;
 };
 
-void measure_protocol(UdpPeer& tool, int exchanges, const std::vector<uint8_t>& request,
+void measure_protocol(ServiceLink& tool, int exchanges, const std::vector<uint8_t>& request,
                       const std::vector<uint8_t>& reply, Timing& t) {
     std::thread instrument([&] {
         for (int i = 0; i < exchanges; ++i)
             if (!instrument_exchange(reply)) t.ok = false;
     });
+    std::vector<uint8_t> seen;
+    std::string error;
     for (int i = 0; i < exchanges && t.ok; ++i) {
         const int64_t start = bench_now_ns();
-        if (!tool.send_message(request.data(), request.size(), kWaitMs) || !tool.receive_message(kWaitMs)) {
+        if (!tool.send_message(request.data(), request.size(), &error) || !tool.receive_message(&seen, &error)) {
             t.ok = false;
             break;
         }
@@ -123,8 +127,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the UDP channel\n");
         return 1;
     }
-    UdpPeer tool;
-    tool.aim_at(static_cast<uint16_t>(runtime_config.udp_port));
+    ServiceLink tool;
+    std::string error;
+    if (!tool.open(plat::kUdpLoopback, static_cast<uint16_t>(runtime_config.udp_port), kWaitMs, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     std::vector<uint8_t> request(kMessage), reply(kMessage);
     for (size_t i = 0; i < kMessage; ++i) {
         request[i] = static_cast<uint8_t>(i);

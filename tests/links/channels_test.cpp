@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/transport_guard.h"
+
 namespace {
 
 // A transport that hands out a scripted message and records the calls.
@@ -44,10 +46,7 @@ protected:
         chan_set_transport(0, nullptr);
         chan_set_transport(1, nullptr);
     }
-    void TearDown() override {
-        chan_set_transport(0, nullptr);
-        chan_set_transport(1, nullptr);
-    }
+    TransportGuard transports_;
 };
 
 TEST_F(ChannelsTest, OpenHandsOutTheBufferEvenWithoutATransport) {

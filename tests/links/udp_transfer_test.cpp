@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "links/channels.h"
 #include "tests/support/fake_udp_socket.h"
 #include "tests/support/udp_peer.h"
+#include "tools/program_builder/service_link.h"
 
 namespace {
 
@@ -441,9 +443,12 @@ TEST_F(UdpTransferTest, ToolExchangesARequestAndReplyThroughTheChannelSwitch) {
     const Datagram reply = pattern(2500, 9);
     Datagram reply_seen;
     bool request_sent = false;
+    ServiceLink link;
+    std::string error;
+    ASSERT_TRUE(link.open(plat::kUdpLoopback, port_, 10000, &error)) << error;
     std::thread tool([&] {
-        request_sent = tool_.send_message(request.data(), request.size(), 10000);
-        if (std::optional<Datagram> r = tool_.receive_message(10000)) reply_seen = *r;
+        request_sent = link.send_message(request.data(), request.size(), &error);
+        link.receive_message(&reply_seen, &error);
     });
 
     uint16_t length = 0;

@@ -21,6 +21,7 @@
 #include "params/block_framework.h"
 #include "platform/clock.h"
 #include "platform/periodic_timer.h"
+#include "tests/support/transport_guard.h"
 
 // Builds instruction records one after another from a base address, each linked
 // to the next; close_to() links the last record's next word.
@@ -74,7 +75,7 @@ protected:
         log_reset();
         svc_power_on_reset();
         // Kernel tests run without the network: no transport on the service
-        // channels unless a test plugs one in.
+        // channels unless a test plugs one in; the process's own come back after.
         chan_set_transport(0, nullptr);
         chan_set_transport(1, nullptr);
         cycle_time_setting.store(2);
@@ -120,4 +121,5 @@ private:
         return off;
     }
     uint32_t chain_offset_ = 0;
+    TransportGuard transports_;  // the process's own transports come back after the test
 };

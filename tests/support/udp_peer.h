@@ -1,12 +1,9 @@
 // The far end of the UDP block transfer on loopback, as the engineering tool is:
-// a socket of its own on a port the system chooses, raw datagrams for scripted
-// exchanges, and the tool's side of a whole exchange (send a message block by
-// block, each acknowledged; receive one, acknowledging each block). The tool
-// follows the one sequence counter shared by both directions: each data block it
-// sends carries the number after the last one seen either way.
+// a socket of its own on a port the system chooses and raw datagrams for scripted
+// exchanges. Whole exchanges go through the tool's own service link
+// (tools/program_builder/service_link.h).
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -75,67 +72,8 @@ public:
     // True when no datagram waits.
     bool quiet() { return !receive(0).has_value(); }
 
-    uint32_t sequence() const { return sequence_; }
-    void set_sequence(uint32_t s) { sequence_ = s; }
-
-    // The tool's send: each block under the next sequence number, waiting up to
-    // wait_ms for its acknowledgement, three tries a block.
-    bool send_message(const uint8_t* data, size_t length, uint32_t wait_ms) {
-        const uint16_t blocks = static_cast<uint16_t>(length == 0 ? 1 : (length + kUdpBlockSize - 1) / kUdpBlockSize);
-        for (uint16_t b = 1; b <= blocks; ++b) {
-            const size_t offset = static_cast<size_t>(b - 1) * kUdpBlockSize;
-            const size_t n = std::min<size_t>(kUdpBlockSize, length - offset);
-            const Datagram payload(data + offset, data + offset + n);
-            bool acknowledged = false;
-            for (int attempt = 0; attempt < 3 && !acknowledged; ++attempt) {
-                ++sequence_;
-                if (!send(udp_datagram(b == blocks ? kUdpBlockLast : kUdpBlockMore, b, sequence_, payload)))
-                    return false;
-                acknowledged = wait_for_ack(b, wait_ms);
-            }
-            if (!acknowledged) return false;
-        }
-        return true;
-    }
-    // The tool's receive: blocks in order, each acknowledged; a repeat is
-    // acknowledged again. Nothing within wait_ms ends it without a message.
-    std::optional<Datagram> receive_message(uint32_t wait_ms) {
-        Datagram message;
-        uint16_t expected = 1;
-        for (;;) {
-            const std::optional<Datagram> d = receive(wait_ms);
-            if (!d) return std::nullopt;
-            if (d->size() < kUdpHeaderSize) continue;
-            const UdpBlockHeader h = udp_get_header(d->data());
-            if (h.type == kUdpBlockAck) continue;
-            if (h.sequence == sequence_) {
-                send(udp_ack(h.block, h.sequence));
-                continue;
-            }
-            if (h.block != expected) return std::nullopt;
-            message.insert(message.end(), d->begin() + kUdpHeaderSize, d->end());
-            sequence_ = h.sequence;
-            send(udp_ack(h.block, h.sequence));
-            if (h.type == kUdpBlockLast) return message;
-            ++expected;
-        }
-    }
-
 private:
-    bool wait_for_ack(uint16_t block, uint32_t wait_ms) {
-        const uint64_t deadline = plat::udp_now_ms() + wait_ms;
-        for (;;) {
-            const uint64_t now = plat::udp_now_ms();
-            const std::optional<Datagram> d = receive(deadline > now ? static_cast<uint32_t>(deadline - now) : 0);
-            if (!d) return false;
-            if (d->size() < kUdpHeaderSize) continue;
-            const UdpBlockHeader h = udp_get_header(d->data());
-            if (h.type == kUdpBlockAck && h.block == block && h.sequence == sequence_) return true;
-        }
-    }
-
     int socket_ = plat::kUdpNoSocket;
     plat::UdpEndpoint self_{};
     plat::UdpEndpoint target_{};
-    uint32_t sequence_ = 0;
 };
