@@ -5,14 +5,7 @@
 
 #include "TargetWin/Runtime/TUMA77XX/d_shell/model_lock.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/runtime_thread.h"
-
-namespace {
-
-// The request dispatcher of the engineering-tool service. Until the request
-// handlers are linked in here, the server answers only its own kinds.
-constexpr IpcRequestCallback kRequestDispatcher = nullptr;
-
-}  // namespace
+#include "host/ipc_requests.h"
 
 HostSwitches host_parse_switches(int argc, char** argv) {
     std::string line;
@@ -75,6 +68,6 @@ int CMainFrame::Run() {
 
 int host_run(const ProgramSettings& settings, int argc, char** argv) {
     prog_select(settings);
-    CMainFrame frame(settings, host_parse_switches(argc, argv), kRequestDispatcher);
+    CMainFrame frame(settings, host_parse_switches(argc, argv), ipc_dispatch);
     return frame.Run();
 }
