@@ -293,6 +293,7 @@ protected:
         const uint16_t object = object_index_of(type, instance);
         EXPECT_NE(object, 0) << type << "/" << instance;
         const TAddr ctx = layout.add(object);
+        EXPECT_TRUE(layout.ok());
         sim_register_block_io(ctx);
         return ctx;
     }

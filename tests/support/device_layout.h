@@ -4,10 +4,9 @@
 // group, handle, instance number, class token, state pointer, phase 2, unstored),
 // state area and parameter record. Objects that are not laid out have no context.
 // The block directory covers every object of the map; the framework's directory is
-// forgotten again when the layout is destroyed.
+// forgotten again when the layout is destroyed. No test framework is needed (the
+// fuzz targets use it too): ok() tells whether everything fitted.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 
@@ -20,11 +19,11 @@
 
 class DeviceLayout {
 public:
-    static constexpr uint32_t kPoolSize = 0x40000;
+    static constexpr uint32_t kPoolSize = 0x80000;
 
     DeviceLayout() {
         par_data = par_device_data;
-        EXPECT_TRUE(tgt_pool_resize(TgtRegion::pool_a, kPoolSize));
+        ok_ = tgt_pool_resize(TgtRegion::pool_a, kPoolSize);
         base_ = tgt_pool_base(TgtRegion::pool_a);
         directory_ = base_;
         program_ = base_ + 0x1000;
@@ -46,13 +45,16 @@ public:
     DeviceLayout(const DeviceLayout&) = delete;
     DeviceLayout& operator=(const DeviceLayout&) = delete;
 
-    // Lays object `object` out; answers its context.
+    bool ok() const { return ok_; }
+
+    // Lays object `object` out; answers its context (0 for an object the map or the
+    // classes do not have).
     TAddr add(uint16_t object) {
+        if (object < 1 || object > kBlockObjects) return fail();
         const ObjectMapRow& row = object_map[object];
         const TAddr token = par_class_token(row.type_id);
         const ClassDescriptor* c = par_class_by_token(token);
-        EXPECT_NE(c, nullptr) << "object " << object;
-        if (c == nullptr) return 0;
+        if (c == nullptr) return fail();
         const TAddr ctx = take(c->pin_offset + 4u);
         const TAddr header = take(kHdrStateArea + c->state_size + 1u);
         const TAddr record = take(c->record_size + 2u);
@@ -74,6 +76,10 @@ public:
         tgt_store32(directory_ + 8 * object + 4, slot_of(ctx));
         return ctx;
     }
+    // Every object of the map.
+    void add_all() {
+        for (uint16_t i = 1; i <= kBlockObjects; ++i) add(i);
+    }
 
     // The cell of connector `index` of a group of an object laid out before.
     static TAddr connector(uint16_t object, uint8_t group, uint32_t index) {
@@ -86,11 +92,15 @@ public:
     static TAddr state(uint16_t object) { return fb_header(fb_context_by_index(object)) + kHdrStateArea; }
 
 private:
+    TAddr fail() {
+        ok_ = false;
+        return 0;
+    }
     // Fresh zeroed bytes, 4-aligned.
     TAddr take(uint32_t size) {
         const TAddr at = next_;
         next_ += (size + 3u) & ~3u;
-        EXPECT_LE(next_, base_ + kPoolSize);
+        if (next_ > base_ + kPoolSize) ok_ = false;
         return at;
     }
     uint32_t slot_of(TAddr ctx) const { return (ctx - program_ - 8) / 4; }
@@ -99,4 +109,5 @@ private:
     TAddr directory_ = 0;
     TAddr program_ = 0;
     TAddr next_ = 0;
+    bool ok_ = false;
 };
