@@ -424,9 +424,9 @@ private:
             cell_index = it->second;
         }
         const AsmCell& c = prog_->cells[cell_index];
-        if (kind != 'X' && c.kind != kind)
+        if (kind != 'X' && c.kind != 'X' && c.kind != kind)
             return fail(format("'%s' is a cell of kind %c (line %d), the operand wants %c", name.c_str(), c.kind, c.line, kind));
-        const uint32_t unit = kind == 'X' ? 1 : kind_size(c.kind);
+        const uint32_t unit = kind == 'X' ? 1 : kind_size(kind);
         const uint64_t start = index >= 0 ? uint64_t(index) * kind_size(c.kind) : uint64_t(offset);
         if (start + uint64_t{elements} * unit > c.size)
             return fail(format("'%s' holds %u bytes; the operand needs %llu from byte %llu", text.c_str(), c.size,

@@ -27,9 +27,10 @@
 //       nothing for "-", a cell for each reference. A cell is named as NAME,
 //       NAME[I] (element I of an array cell) or NAME+OFFSET (bytes); a name used
 //       for the first time becomes a cell of the kind and length the signature
-//       asks for. Cells named by "X" operands must be declared (a number there is
-//       written as it stands, 0 for none); names among the words of "..." are B
-//       cells unless declared.
+//       asks for. A raw cell (X) may stand for an operand of any kind that fits
+//       in it (one cell that inputs of every kind share). Cells named by "X"
+//       operands must be declared (a number there is written as it stands, 0 for
+//       none); names among the words of "..." are B cells unless declared.
 //
 // The chains lie in the program by level, the highest level first, then one end
 // word (relocation code '5'). Any fault in the text, a count of operands that does
