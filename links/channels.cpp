@@ -1,5 +1,7 @@
 #include "links/channels.h"
 
+#include "links/udp_transfer.h"
+
 namespace {
 uint8_t channel_buffer_0[kChanBufferSize];
 uint8_t channel_buffer_1[kChanBufferSize];
@@ -14,8 +16,9 @@ const ChanBufferRow chan_buffer_table[kChanWithBuffers] = {
     {channel_buffer_1, kChanBufferSize},
 };
 
-// The UDP and Modbus-tunnel transports are listed here as they come to exist.
-const ChanTransport* chan_transport_table[kChanWithBuffers] = {nullptr, nullptr};
+// Channel 0 the UDP block transfer; the Modbus-tunnel transport is listed here
+// once it exists.
+const ChanTransport* chan_transport_table[kChanWithBuffers] = {&udp_chan_transport, nullptr};
 
 uint8_t* chan_open(uint16_t channel, uint16_t* size, bool* opened) {
     if (opened != nullptr) *opened = false;

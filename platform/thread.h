@@ -22,6 +22,8 @@ public:
     bool start(Body body);
     void request_stop() { stop_.store(true); }
     bool stop_requested() const { return stop_.load(); }
+    // The flag itself, for waits that end early on it.
+    const std::atomic<bool>& stop_flag() const { return stop_; }
     // Waits for the body to return; nothing when never started. Not from the thread itself.
     void join();
     bool started() const { return thread_.joinable(); }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/transport_guard.h"
+
 namespace {
 
 // A transport that hands out a scripted message and records the calls.
@@ -39,11 +41,12 @@ const ChanTransport scripted = {
 
 class ChannelsTest : public ::testing::Test {
 protected:
-    void SetUp() override { script = Script{}; }
-    void TearDown() override {
+    void SetUp() override {
+        script = Script{};
         chan_set_transport(0, nullptr);
         chan_set_transport(1, nullptr);
     }
+    TransportGuard transports_;
 };
 
 TEST_F(ChannelsTest, OpenHandsOutTheBufferEvenWithoutATransport) {

@@ -5,50 +5,20 @@
 #include <vector>
 
 #include "links/channels.h"
+#include "tests/support/service_peer.h"
 
 namespace {
 
-struct Peer {
-    int16_t receive_result = kChanNothing;
-    int16_t send_result = kChanDone;
-    uint8_t type = 200;
-    int receives = 0, sends = 0;
-    std::vector<uint8_t> sent;
-};
-Peer peer;
-const ChanTransport peer_transport = {
-    [] { return true; },
-    [] {},
-    [](uint8_t* buffer, uint16_t, uint16_t* length) -> int16_t {
-        ++peer.receives;
-        if (peer.receive_result == kChanDone) {
-            buffer[0] = peer.type;
-            *length = 1;
-        }
-        return peer.receive_result;
-    },
-    [](const uint8_t* data, uint32_t length) -> int16_t {
-        ++peer.sends;
-        peer.sent.assign(data, data + length);
-        return peer.send_result;
-    },
-    [] {},
-    [] {},
-};
+ServicePeer& peer = service_peer;
 
 class ServiceRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        peer = Peer{};
         svc_power_on_reset();
-        chan_set_transport(0, &peer_transport);
-        uint16_t size = 0;
-        bool opened = false;
-        uint8_t* channel_buffer = chan_open(0, &size, &opened);
-        svc_set_request_buffer(channel_buffer, size, 0);
+        service_peer_attach();
     }
     void TearDown() override {
-        chan_set_transport(0, nullptr);
+        service_peer_detach();
         svc_power_on_reset();
     }
     static uint8_t* buffer() { return svc_request_buffer(0); }
@@ -100,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Results, ReplySendTest,
 
 TEST_F(ServiceRequestsTest, RequestOfATypeWithoutHandlerIsDroppedWithoutReply) {
     peer.receive_result = kChanDone;
-    peer.type = 200;
+    peer.request = {200};
     svc_channel_poll(0);
     EXPECT_EQ(peer.receives, 1);
     EXPECT_EQ(svc_received_length, 1);

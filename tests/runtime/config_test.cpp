@@ -84,9 +84,15 @@ TEST_F(ConfigTest, MissingFileGivesEveryDefault) {
     EXPECT_EQ(runtime_config.udp_port, 1234);
     EXPECT_EQ(runtime_config.udp_timeout, 3);
     EXPECT_STREQ(runtime_config.interface_name, "eth0");
+    EXPECT_STREQ(runtime_config.udp_bind, "127.0.0.1");
     EXPECT_EQ(runtime_config.modbus_address, 1);
     EXPECT_EQ(runtime_config.excluded_link, -1);
     EXPECT_STREQ(cfg_device_name(), "KVOSv46");
+}
+
+TEST_F(ConfigTest, BindAddressIsReadFromTheUdpSection) {
+    read_config("[UDP]\nBind=0.0.0.0\n");
+    EXPECT_STREQ(runtime_config.udp_bind, "0.0.0.0");
 }
 
 TEST_F(ConfigTest, KeysThatActOnNothingAreKept) {

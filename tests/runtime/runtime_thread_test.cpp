@@ -10,10 +10,13 @@
 #include <thread>
 
 #include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/model_lock.h"
 #include "links/channels.h"
+#include "links/udp_transfer.h"
 #include "platform/program_path.h"
 #include "tests/support/kernel_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/udp_peer.h"
 
 namespace {
 
@@ -122,5 +125,42 @@ INSTANTIATE_TEST_SUITE_P(Settings, ServerSettingTest,
                                            ServerCase{"Server1", "[GLOBAL]\nSERVER=1\n", 1, false},
                                            ServerCase{"Server65536KeepsLow16Bits", "[GLOBAL]\nSERVER=65536\n", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The runtime thread in the middle of a UDP transfer: the tool has sent the first
+// of two blocks and holds its acknowledgement, so the runtime waits (up to 10 s)
+// for the second inside the channel poll.
+class RuntimeTransferTest : public RuntimeThreadTest {
+protected:
+    void SetUp() override {
+        RuntimeThreadTest::SetUp();
+        udp_power_on_reset();
+        const uint16_t port = udp_free_port();
+        folder_.write("Quennet.cfg", "[UDP]\nPort=" + std::to_string(port) + "\nTimeout=10\n");
+        chan_set_transport(0, &udp_chan_transport);
+        tool_.aim_at(port);
+        ASSERT_TRUE(rt_start_thread());
+        ASSERT_TRUE(wait_for_cycles(1));  // started: the socket is bound
+        ASSERT_TRUE(tool_.send(udp_datagram(kUdpBlockMore, 1, 1, Datagram(992, 1))));
+        ASSERT_EQ(tool_.take(1, 10000), std::vector<Datagram>{udp_ack(1, 1)});
+    }
+    void TearDown() override {
+        RuntimeThreadTest::TearDown();
+        udp_power_on_reset();
+    }
+
+    UdpPeer tool_;
+};
+
+TEST_F(RuntimeTransferTest, WaitForTheNextBlockLeavesTheModelLockFree) {
+    std::unique_lock<std::mutex> lock(rt_model_lock(), std::try_to_lock);
+    EXPECT_TRUE(lock.owns_lock());
+}
+
+TEST_F(RuntimeTransferTest, StopEndsTheWaitWithoutAnotherTry) {
+    rt_stop_thread();
+
+    EXPECT_FALSE(rt_thread_active());
+    EXPECT_TRUE(tool_.quiet()) << "no acknowledgement went again";
+}
 
 }  // namespace

@@ -9,34 +9,13 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/config.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/statics_layout.h"
+#include "tests/support/byte_layout.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/request_list.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 using Row = RequestRow;
-
-// Byte layouts written out field by field.
-struct Layout {
-    Bytes b;
-    Layout& u8(uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Layout& u16(uint16_t v) { return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8)); }
-    Layout& u32(uint32_t v) { return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16)); }
-    Layout& zeros(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    Layout& text(const std::string& s) {
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Layout& name(const std::string& s) { return text(s).u8(0); }
-};
 
 constexpr uint32_t kHandlerRowsSize = 3066;
 constexpr uint32_t kFixedPart = 71 + kHandlerRowsSize;

@@ -16,9 +16,11 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/scheduler.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/target_memory.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
+#include "links/channels.h"
 #include "links/service_requests.h"
 #include "platform/clock.h"
 #include "platform/periodic_timer.h"
+#include "tests/support/transport_guard.h"
 
 // Builds instruction records one after another from a base address, each linked
 // to the next; close_to() links the last record's next word.
@@ -71,6 +73,10 @@ protected:
         sched_power_on_reset();
         log_reset();
         svc_power_on_reset();
+        // Kernel tests run without the network: no transport on the service
+        // channels unless a test plugs one in; the process's own come back after.
+        chan_set_transport(0, nullptr);
+        chan_set_transport(1, nullptr);
         cycle_time_setting.store(2);
         tgt_fill(kDspMainAddr, 0, kDspMainSize);
         tgt_pool_resize(TgtRegion::pool_a, kChainArea);
@@ -114,4 +120,5 @@ private:
         return off;
     }
     uint32_t chain_offset_ = 0;
+    TransportGuard transports_;  // the process's own transports come back after the test
 };

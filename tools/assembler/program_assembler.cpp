@@ -608,6 +608,30 @@ bool write_by_address(TAddr address, const void* data, uint32_t length, std::str
     return true;
 }
 
+// The runtime of this process: the request list and the self-description through
+// the structure directory, writes as the write request makes them.
+class LocalTarget : public AsmTarget {
+public:
+    bool request_list(const std::vector<uint8_t>& message, std::vector<uint8_t>* ddf, std::string* error) override {
+        const int16_t veto = res_accept_request(message.data(), static_cast<uint32_t>(message.size()));
+        if (veto != 0) {
+            *error = format("the runtime refused the request list (veto %d)", veto);
+            return false;
+        }
+        ddf->assign(kDdfBufferSize, 0);
+        const uint8_t* last = ddf_build(ddf->data(), kDdfBufferSize);
+        if (last == nullptr) {
+            *error = "the runtime built no self-description (it does not fit a channel buffer)";
+            return false;
+        }
+        ddf->resize(static_cast<size_t>(last - ddf->data() + 1));
+        return true;
+    }
+    bool write(TAddr address, const void* data, uint32_t length, std::string* error) override {
+        return write_by_address(address, data, length, error);
+    }
+};
+
 bool encode_init(const AsmCell& c, std::vector<uint8_t>* bytes) {
     bytes->assign(c.size, 0);
     const uint32_t unit = init_unit(c.kind);
@@ -637,7 +661,7 @@ bool asm_parse(const std::string& text, AsmProgram* program, std::string* error)
     return parser.run(text);
 }
 
-bool asm_install(AsmProgram* p, std::string* error) {
+bool asm_install_to(AsmProgram* p, AsmTarget* target, std::string* error) {
     // The resource request list: the program row, then the structures.
     std::vector<uint8_t> message(5 + kResRowSize * (1 + p->structures.size()), 0);
     message[0] = kRequestListType;
@@ -658,23 +682,16 @@ bool asm_install(AsmProgram* p, std::string* error) {
         const AsmStructure& s = p->structures[i];
         put_row(i + 1, s.name, s.count, s.element_size, s.flags, s.type);
     }
-    const int16_t veto = res_accept_request(message.data(), static_cast<uint32_t>(message.size()));
-    if (veto != 0) {
-        *error = format("the runtime refused the request list (veto %d)", veto);
-        return false;
-    }
-
-    // The self-description fixes the addresses.
-    std::vector<uint8_t> ddf(kDdfBufferSize);
-    const uint8_t* last = ddf_build(ddf.data(), kDdfBufferSize);
-    if (last == nullptr) {
-        *error = "the runtime built no self-description (it does not fit a channel buffer)";
-        return false;
-    }
-    const uint32_t ddf_size = static_cast<uint32_t>(last - ddf.data() + 1);
+    // The self-description the runtime answers with fixes the addresses.
+    std::vector<uint8_t> ddf;
+    if (!target->request_list(message, &ddf, error)) return false;
+    const uint32_t ddf_size = static_cast<uint32_t>(ddf.size());
     DdfHeaderInfo header{};
     DdfReader reader{};
-    ddf_read_header(ddf.data(), ddf_size, &header, &reader);
+    if (ddf_read_header(ddf.data(), ddf_size, &header, &reader) != 1) {
+        *error = "the runtime's self-description is malformed";
+        return false;
+    }
     if (header.words != p->words || header.item_ids == 0) {
         *error = format("the runtime did not provide the program (%u words asked, %u given)", p->words, header.words);
         return false;
@@ -744,14 +761,14 @@ bool asm_install(AsmProgram* p, std::string* error) {
         }
     }
     p->codes[p->words - 1] = kCodeEnd;
-    if (!write_by_address(p->program, p->image.data(), p->words * 4, error)) return false;
-    if (!write_by_address(p->item_ids, p->codes.data(), p->words, error)) return false;
+    if (!target->write(p->program, p->image.data(), p->words * 4, error)) return false;
+    if (!target->write(p->item_ids, p->codes.data(), p->words, error)) return false;
 
     for (const AsmCell& c : p->cells) {
         if (c.init.empty()) continue;
         std::vector<uint8_t> bytes;
         encode_init(c, &bytes);
-        if (!write_by_address(c.address, bytes.data(), c.size, error)) return false;
+        if (!target->write(c.address, bytes.data(), c.size, error)) return false;
     }
 
     // The task slots, written in one piece from slot 0.
@@ -761,7 +778,12 @@ bool asm_install(AsmProgram* p, std::string* error) {
         slots[2 * l.level] = l.period;
         slots[2 * l.level + 1] = p->program + 4 * p->records[l.records[0]].first_word;
     }
-    return write_by_address(header.task_slots, slots, sizeof slots, error);
+    return target->write(header.task_slots, slots, sizeof slots, error);
+}
+
+bool asm_install(AsmProgram* program, std::string* error) {
+    LocalTarget local;
+    return asm_install_to(program, &local, error);
 }
 
 bool asm_load(const std::string& text, AsmProgram* program, std::string* error) {

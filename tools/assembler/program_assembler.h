@@ -110,10 +110,25 @@ struct AsmProgram {
     std::vector<uint8_t> codes;  // one relocation code per program word
 };
 
+// What an installation talks to: the runtime of this process, or a running
+// instrument over its service link (the program builder's download).
+class AsmTarget {
+public:
+    virtual ~AsmTarget() = default;
+    // Offers the request-list message (type byte 32, u32 row count, 28-byte rows) and
+    // gives back the self-description the runtime answers with.
+    virtual bool request_list(const std::vector<uint8_t>& message, std::vector<uint8_t>* ddf,
+                              std::string* error) = 0;
+    // Writes bytes by address, as the write request does.
+    virtual bool write(TAddr address, const void* data, uint32_t length, std::string* error) = 0;
+};
+
 // Parses and lays out the text; touches no runtime state.
 bool asm_parse(const std::string& text, AsmProgram* program, std::string* error);
-// Installs a parsed program into the runtime (see above).
+// Installs a parsed program into the runtime of this process (see above).
 bool asm_install(AsmProgram* program, std::string* error);
+// The same through any target.
+bool asm_install_to(AsmProgram* program, AsmTarget* target, std::string* error);
 // asm_parse, then asm_install.
 bool asm_load(const std::string& text, AsmProgram* program, std::string* error);
 

@@ -91,13 +91,7 @@ bool check_load(const AsmProgram& p, const uint32_t (&slots)[kSlotWords], std::s
 }
 
 bool build(const std::string& text, AsmProgram* p, std::string* error) {
-    if (!asm_parse(text, p, error)) return false;
-    bool has_structure = false;
-    for (const AsmStructure& s : p->structures) has_structure |= !res_type_is_outside(s.type);
-    if (!has_structure) {
-        *error = "a program without structures cannot be restored: declare a .struct or a .cell";
-        return false;
-    }
+    if (!asm_parse(text, p, error) || !pb_check_restorable(*p, error)) return false;
     if (!asm_install(p, error)) return false;
     uint32_t slots[kSlotWords];
     tgt_read(sched_task_slot(0), slots, sizeof slots);
@@ -120,6 +114,14 @@ bool build(const std::string& text, AsmProgram* p, std::string* error) {
 
 }  // namespace
 
+bool pb_check_restorable(const AsmProgram& program, std::string* error) {
+    for (const AsmStructure& s : program.structures) {
+        if (!res_type_is_outside(s.type)) return true;
+    }
+    *error = "a program without structures cannot be restored: declare a .struct or a .cell";
+    return false;
+}
+
 bool pb_build(const std::string& text, const std::string& ipl_path, AsmProgram* program, std::string* error) {
     if (ipl_path.empty() || ipl_path.size() >= sizeof runtime_config.restart_path) {
         *error = "no usable output path";
@@ -139,15 +141,22 @@ bool pb_build(const std::string& text, const std::string& ipl_path, AsmProgram* 
     return built;
 }
 
-bool pb_build_file(const std::string& source_path, const std::string& ipl_path, std::string* error) {
+bool pb_read_source(const std::string& source_path, std::string* text, std::string* error) {
     std::ifstream in(source_path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream content;
+    content << in.rdbuf();
     if (!in) {
         *error = source_path + ": cannot be read";
         return false;
     }
-    if (pb_build(text.str(), ipl_path, nullptr, error)) return true;
+    *text = content.str();
+    return true;
+}
+
+bool pb_build_file(const std::string& source_path, const std::string& ipl_path, std::string* error) {
+    std::string text;
+    if (!pb_read_source(source_path, &text, error)) return false;
+    if (pb_build(text, ipl_path, nullptr, error)) return true;
     *error = source_path + ": " + *error;
     return false;
 }

@@ -21,3 +21,9 @@
 bool pb_build(const std::string& text, const std::string& ipl_path, AsmProgram* program, std::string* error);
 // The same for a source file; messages start with its path.
 bool pb_build_file(const std::string& source_path, const std::string& ipl_path, std::string* error);
+// The text of a source file; false with "PATH: cannot be read".
+bool pb_read_source(const std::string& source_path, std::string* text, std::string* error);
+// True when the parsed program can be restored from restart data: it has at least
+// one structure besides the program (a file with the program row alone is refused
+// at start-up).
+bool pb_check_restorable(const AsmProgram& program, std::string* error);

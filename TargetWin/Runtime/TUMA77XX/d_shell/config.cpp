@@ -123,6 +123,9 @@ int16_t cfg_read(int16_t argc, char** argv) {
     cycle_time_setting.store(static_cast<uint32_t>(cfg_get_int("GLOBAL", "MCyTi", 2, p)) & 0xFFFFu);
     c.udp_port = cfg_get_int("UDP", "Port", 1234, p);
     c.udp_timeout = cfg_get_int("UDP", "Timeout", 3, p);
+    // Loopback unless the configuration opens the service to a network on purpose:
+    // the service reads and writes memory and files without any login.
+    cfg_get_string("UDP", "Bind", "127.0.0.1", c.udp_bind, sizeof c.udp_bind, p);
     cfg_get_string("UDP", "IF", "eth0", c.interface_name, sizeof c.interface_name, p);
     c.modbus_address = static_cast<uint16_t>(cfg_get_int("MODBUS", "DeviceAddr", 1, p));
     char excluded[16];

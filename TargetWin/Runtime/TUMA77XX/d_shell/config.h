@@ -13,6 +13,8 @@
 
 constexpr uint32_t kCfgPathSize = 4096;
 constexpr uint32_t kCfgDeviceNameSize = 16;  // 15 characters and the NUL
+// Room for the bind address text; a longer value is cut, which makes it no address.
+constexpr uint32_t kCfgBindSize = 64;
 
 struct RuntimeConfig {
     uint16_t serial_port;          // RS232/COM; nothing acts on it
@@ -21,6 +23,7 @@ struct RuntimeConfig {
     char restart_path[kCfgPathSize];       // the configuration path with ".ipl"
     int32_t udp_port;              // UDP/Port, whole as read: the link's range rule sees 70000 as such
     int32_t udp_timeout;           // UDP/Timeout, whole as read
+    char udp_bind[kCfgBindSize];   // UDP/Bind, the address the service socket binds to
     char interface_name[6];        // UDP/IF; nothing acts on it
     uint16_t modbus_address;       // MODBUS/DeviceAddr; nothing acts on it
     int16_t excluded_link;         // SERVICE/exclude: 3 "RS232", 0 "UDP", else -1; nothing acts on it

@@ -47,6 +47,8 @@ void rt_stop_thread() {
     runtime_thread.join();
 }
 
+const std::atomic<bool>& rt_stop_flag() { return runtime_thread.stop_flag(); }
+
 bool rt_thread_active() { return runtime_thread.active(); }
 
 uint16_t rt_server_setting() { return server_setting.load(); }

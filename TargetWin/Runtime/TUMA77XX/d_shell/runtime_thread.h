@@ -13,6 +13,8 @@ bool rt_start_thread();
 // Sets the stop flag and waits for the thread to end; the caller must not hold
 // the model lock. Nothing when the thread never ran.
 void rt_stop_thread();
+// The stop flag; long waits on the runtime thread (a UDP transfer) end early on it.
+const std::atomic<bool>& rt_stop_flag();
 // True while the thread's body runs.
 bool rt_thread_active();
 // The thread's body; answers 0.
