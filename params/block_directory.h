@@ -2,8 +2,11 @@
 // is the data of the loaded program's structure "KVOFBID" (u32 count, u32 unused,
 // then rows 1..count of {u32 block identifier, u32 word slot in the program}); the
 // context of row i lies at program + 4 x slot + 8. Object 0 is the system object,
-// reachable while a directory exists. The block framework installs the directory,
-// the program address and the system context as resources come and go.
+// reachable while a directory exists. Rows beyond the capacity are never read: a
+// count above it is taken as the capacity.
+//
+// The directory, the program address, the system context and the DummyInput come
+// and go with the program's structures (events 3 and 7).
 #pragma once
 
 #include <cstdint>
@@ -22,3 +25,23 @@ TAddr fb_block_directory();
 uint32_t fb_block_count();
 // Context of object `index`, or 0.
 TAddr fb_context_by_index(uint32_t index);
+// Context of the instance with block identifier `id`: row hint + 1 when it carries
+// the id, else the first row that does; 0 when none does (or there is no directory
+// or no program).
+TAddr fb_find_block(uint32_t hint, uint32_t id);
+
+// The system object's constant context in the kernel statics: its header names no
+// class and its state pointer addresses the device information block. Written (and
+// installed) whenever a directory is installed.
+void fb_install_system_context();
+
+// The DummyInput: the address of the loaded program's structure "M", 0 without one.
+TAddr fb_dummy_input();
+
+// Event 3 ("Resource was provided"), b the ResourcePair of the structure: "KVOFBID"
+// becomes the directory (its area zeroed; without a segment the directory is
+// forgotten), "M" the DummyInput. Fewer than 2 elements or a missing row: nothing.
+void fb_on_resource_provided(int32_t count, void* rows);
+// Event 7 ("Resource unlocked/free"): the directory, the program address and the
+// DummyInput are forgotten.
+void fb_on_resource_free(int32_t a, void* b);

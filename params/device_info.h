@@ -1,10 +1,13 @@
 // The device information block: the system object's state area (object index 0).
 // The system parameters (ids 200..218 and 370..374) address its fields; the block
-// lives in the kernel statics of target memory.
+// lives in the kernel statics of target memory at kDeviceInfoAddr and holds the
+// program's built-in block (data/common/device_info_defaults.h) from the start.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "TargetWin/Runtime/TUMA77XX/d_shell/statics_layout.h"
 
 #pragma pack(push, 1)
 
@@ -55,3 +58,14 @@ static_assert(offsetof(DeviceInfoBlock, reserved) == 54);
 static_assert(offsetof(DeviceInfoBlock, word56) == 56);
 static_assert(offsetof(DeviceInfoBlock, Language) == 58);
 static_assert(offsetof(DeviceInfoBlock, word60) == 60);
+static_assert(sizeof(DeviceInfoBlock) == kDeviceInfoSize);
+
+// The start-up check (runtime thread). When both markers (32 and 38) hold their
+// built-in texts nothing changes. Otherwise the markers, the data format, option
+// version, firmware build, spares and language are restored, and when the
+// production marker (30) is not 350 the production fields too; then the whole
+// EEPROM image is erased. Either way the text language follows the block's
+// language word.
+void dev_check_info_block();
+// Puts the program's built-in block in place (done once before anything runs).
+void dev_reset_info_block();

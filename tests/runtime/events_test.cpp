@@ -14,6 +14,7 @@ void hook_module3(int32_t a, void*) { calls.push_back(a * 10 + 3); }
 
 TEST(EventsTest, RaiseCallsTheEventsSlotOfEachModuleInOrderSkippingEmptySlots) {
     calls.clear();
+    const ModuleHook framework_cycle = module_hook_table[3][kEventRunCycle];
     rt_set_hook(3, kEventRunCycle, hook_module3);
     rt_set_hook(0, kEventRunCycle, hook_module0);
     rt_set_hook(2, kEventRunCycle, hook_module2);
@@ -26,6 +27,7 @@ TEST(EventsTest, RaiseCallsTheEventsSlotOfEachModuleInOrderSkippingEmptySlots) {
     rt_raise_event(kEventRunCycle, 1, nullptr);
     rt_raise_event(kHookSlots, 1, nullptr);
     EXPECT_TRUE(calls.empty());
+    rt_set_hook(3, kEventRunCycle, framework_cycle);
 }
 
 TEST(EventsTest, HookTableAnswersFourModules) {

@@ -18,6 +18,7 @@
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
 #include "links/channels.h"
 #include "links/service_requests.h"
+#include "params/block_framework.h"
 #include "platform/clock.h"
 #include "platform/periodic_timer.h"
 #include "tests/support/transport_guard.h"

@@ -10,6 +10,8 @@
 #include "TargetWin/Runtime/TUMA77XX/d_shell/model_lock.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/scheduler.h"
 #include "links/service_requests.h"
+#include "params/device_info.h"
+#include "params/nv_images.h"
 #include "platform/profile.h"
 #include "platform/program_path.h"
 #include "platform/thread.h"
@@ -64,6 +66,10 @@ int rt_thread_main(const std::atomic<bool>& stop) {
     int16_t started;
     {
         std::lock_guard<std::mutex> lock(rt_model_lock());
+        // The image file replaces what a default-data request put into the EEPROM
+        // image before the thread started.
+        dev_check_info_block();
+        nv_load_images();
         started = d80_init(2, argument_vector);
         if (started == -1) rt_exit();
     }

@@ -1,0 +1,98 @@
+// The block types' own functions, one row per block instruction in row order
+// (FB744, FB703, ...). A null function leaves nothing to do: the type registers and
+// lays out like every other, and its init or run does nothing. A block type fills its
+// row when its code is written; each row stands on its own line below its type's name.
+#include "params/block_framework.h"
+
+constexpr FbTypeFunctions fb_device_functions[kFbTypeCount] = {
+    // ALARMS
+    {744, nullptr, nullptr, nullptr},
+    // ORLA_CONTROL
+    {703, nullptr, nullptr, nullptr},
+    // CYCLE_TIME
+    {719, nullptr, nullptr, nullptr},
+    // VMD_POSITION
+    {743, nullptr, nullptr, nullptr},
+    // UNIVERSAL_IP
+    {704, nullptr, nullptr, nullptr},
+    // SINGLE_DIGITAL_IP
+    {748, nullptr, nullptr, nullptr},
+    // UNIVERSAL_OP
+    {711, nullptr, nullptr, nullptr},
+    // RETRANSMIT_LIMITS
+    {730, nullptr, nullptr, nullptr},
+    // FOUR_RELAY
+    {737, nullptr, nullptr, nullptr},
+    // PRETUNE
+    {705, nullptr, nullptr, nullptr},
+    // SELFTUNE
+    {707, nullptr, nullptr, nullptr},
+    // REMOTE_SP
+    {710, nullptr, nullptr, nullptr},
+    // SP_LIMITS
+    {716, nullptr, nullptr, nullptr},
+    // SP_VAL
+    {717, nullptr, nullptr, nullptr},
+    // SP_RAMP
+    {731, nullptr, nullptr, nullptr},
+    // SP_RATIO
+    {752, nullptr, nullptr, nullptr},
+    // PROFILER
+    {718, nullptr, nullptr, nullptr},
+    // LEDS
+    {706, nullptr, nullptr, nullptr},
+    // KEYS
+    {733, nullptr, nullptr, nullptr},
+    // HMI
+    {734, nullptr, nullptr, nullptr},
+    // TREND_VIEW
+    {740, nullptr, nullptr, nullptr},
+    // AUX_A
+    {727, nullptr, nullptr, nullptr},
+    // USB
+    {738, nullptr, nullptr, nullptr},
+    // MULTI_DIGITAL_INPUT
+    {741, nullptr, nullptr, nullptr},
+    // DIGITAL_CONTROL
+    {747, nullptr, nullptr, nullptr},
+    // DIAGNOSTIC
+    {723, nullptr, nullptr, nullptr},
+    // A_ROUTER_4
+    {721, nullptr, nullptr, nullptr},
+    // D_ROUTER_16
+    {722, nullptr, nullptr, nullptr},
+    // D_ROUTER_24
+    {724, nullptr, nullptr, nullptr},
+    // D_ROUTER_8
+    {725, nullptr, nullptr, nullptr},
+    // D_ROUTER_4
+    {729, nullptr, nullptr, nullptr},
+    // A_ROUTER_8
+    {739, nullptr, nullptr, nullptr},
+    // D_OR_ROUTER_16
+    {745, nullptr, nullptr, nullptr},
+    // D_OR_ROUTER_12
+    {746, nullptr, nullptr, nullptr},
+    // A_ROUTER_12
+    {749, nullptr, nullptr, nullptr},
+    // D_AND_ROUTER_12
+    {750, nullptr, nullptr, nullptr},
+    // D_AND_ROUTER_16
+    {751, nullptr, nullptr, nullptr},
+    // RTC
+    {735, nullptr, nullptr, nullptr},
+    // RECORDER
+    {736, nullptr, nullptr, nullptr},
+    // TEST
+    {901, nullptr, nullptr, nullptr},
+};
+
+namespace {
+constexpr bool rows_follow_the_block_instructions() {
+    for (uint32_t i = 0; i < kFbTypeCount; ++i) {
+        if (fb_device_functions[i].type_id != fb_detail::row_type_ids[kFbFirstRow + i]) return false;
+    }
+    return true;
+}
+static_assert(rows_follow_the_block_instructions(), "row i is the type of block instruction row 262 + i");
+}  // namespace
