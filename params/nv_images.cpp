@@ -21,6 +21,17 @@ uint32_t inside(uint32_t offset, uint32_t length, uint32_t size) {
     return std::min(length, size - offset);
 }
 
+// Copies out of / into an area the part of the range that lies inside it.
+void copy_out(const uint8_t* area, uint32_t area_size, void* destination, uint32_t offset, uint32_t length) {
+    const uint32_t n = inside(offset, length, area_size);
+    if (n != 0) std::memcpy(destination, area + offset, n);
+}
+
+void copy_in(uint8_t* area, uint32_t area_size, const void* source, uint32_t offset, uint32_t length) {
+    const uint32_t n = inside(offset, length, area_size);
+    if (n != 0) std::memcpy(area + offset, source, n);
+}
+
 // Size of a regular file, or -1 for anything else (missing, a folder, a device):
 // only regular files are read, so no read can block or run on for ever.
 long regular_file_size(const std::string& path) {
@@ -63,14 +74,12 @@ int16_t nv_eeprom_size(uint16_t* size) {
 }
 
 int16_t nv_eeprom_read(void* destination, uint32_t offset, uint32_t length) {
-    const uint32_t n = inside(offset, length, kNvImageSize);
-    if (n != 0) std::memcpy(destination, nv_eeprom_image + offset, n);
+    copy_out(nv_eeprom_image, kNvImageSize, destination, offset, length);
     return 0;
 }
 
 int16_t nv_eeprom_write(const void* source, uint32_t offset, uint32_t length) {
-    const uint32_t n = inside(offset, length, kNvImageSize);
-    if (n != 0) std::memcpy(nv_eeprom_image + offset, source, n);
+    copy_in(nv_eeprom_image, kNvImageSize, source, offset, length);
     return 0;
 }
 
@@ -115,20 +124,15 @@ void nv_load_images() {
     nv_flash_load();
 }
 
-int16_t nv_flash_size(uint16_t* size) {
-    if (size != nullptr) *size = kNvImageSize;
-    return 0;
-}
+int16_t nv_flash_size(uint16_t* size) { return nv_eeprom_size(size); }
 
 int16_t nv_flash_read(void* destination, uint32_t offset, uint32_t length) {
-    const uint32_t n = inside(offset, length, kNvImageSize);
-    if (n != 0) std::memcpy(destination, nv_flash_image + offset, n);
+    copy_out(nv_flash_image, kNvImageSize, destination, offset, length);
     return 0;
 }
 
 int16_t nv_flash_write(const void* source, uint32_t offset, uint32_t length) {
-    const uint32_t n = inside(offset, length, kNvImageSize);
-    if (n != 0) std::memcpy(nv_flash_image + offset, source, n);
+    copy_in(nv_flash_image, kNvImageSize, source, offset, length);
     nv_flash_save();
     return 0;
 }
@@ -170,15 +174,13 @@ uint8_t nv_dataflash_ready(uint32_t) { return 255; }
 
 int16_t nv_dataflash_read(uint32_t handle, uint32_t offset, void* buffer, uint32_t length) {
     if (nv_dataflash_ready(handle) == 0) return 0;
-    const uint32_t n = inside(offset, length, kNvDataFlashSize);
-    if (n != 0) std::memcpy(buffer, nv_dataflash + offset, n);
+    copy_out(nv_dataflash, kNvDataFlashSize, buffer, offset, length);
     return 1;
 }
 
 int16_t nv_dataflash_program(uint32_t handle, uint32_t offset, const void* data, uint32_t length) {
     if (nv_dataflash_ready(handle) == 0) return 0;
-    const uint32_t n = inside(offset, length, kNvDataFlashSize);
-    if (n != 0) std::memcpy(nv_dataflash + offset, data, n);
+    copy_in(nv_dataflash, kNvDataFlashSize, data, offset, length);
     return 1;
 }
 

@@ -488,6 +488,32 @@ TEST_F(StoreTest, DefaultsWithoutCopyKeepTheRecordsAndThePhases) {
     EXPECT_EQ(flags(4), kStoreFlagSave);
 }
 
+std::vector<TAddr> hook_contexts;
+std::vector<uint16_t> hook_records;
+
+void recording_hook(TAddr ctx) {
+    hook_contexts.push_back(ctx);
+    hook_records.push_back(tgt_load16(fb_record(ctx)));
+}
+
+TEST_F(StoreTest, DefaultsCallEachInstancesLoadHookAfterTheCopy) {
+    FbTypeFunctions table[kFbTypeCount] = {};
+    table[5].load_hook = recording_hook;
+    fb_functions = table;
+    hook_contexts.clear();
+    hook_records.clear();
+    for (uint32_t object = 1; object <= kObjects; ++object) {
+        tgt_store32(header_of(object) + kHdrLoadHook, fb_load_hook_token(object == 2 ? 6 : 5));
+    }
+    store_fixture_put_record(nv_flash_image + kOffsets[4], 0x4444);
+
+    fb_load_defaults(0, 0xFF);
+    fb_functions = fb_device_functions;
+
+    EXPECT_EQ(hook_contexts, std::vector<TAddr>({context_of(1), context_of(3), context_of(4), context_of(5)}));
+    EXPECT_EQ(hook_records[2], 0x4444);
+}
+
 TEST_F(StoreTest, MarksReachEveryInstance) {
     project_load_active = 0xFF;
     fb_mark_all_changed();

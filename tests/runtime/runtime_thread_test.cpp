@@ -5,16 +5,21 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TargetWin/Runtime/TUMA77XX/d_shell/kernel_shell.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/model_lock.h"
 #include "links/channels.h"
 #include "links/udp_transfer.h"
 #include "platform/program_path.h"
+#include "params/nv_images.h"
+#include "params/texts.h"
 #include "tests/support/kernel_fixture.h"
+#include "tests/support/store_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/udp_peer.h"
 
@@ -56,6 +61,7 @@ protected:
         rt_stop_thread();
         chan_set_transport(0, nullptr);
         plat::set_program_path("");
+        store_fixture_reset();
         KernelTest::TearDown();
     }
     // Waits, without a fixed sleep, until the loop has made that many steps.
@@ -95,6 +101,23 @@ TEST_F(RuntimeThreadTest, TimerThatCannotStartEndsTheThreadWithoutAStep) {
     ASSERT_TRUE(wait_until_ended());
     EXPECT_EQ(cycles_seen, 0);
     EXPECT_EQ(sched_get_mode(), kModeStop);
+}
+
+TEST_F(RuntimeThreadTest, StartReplacesTheDefaultDataWithTheImageFileAndLoadsTheFlashFile) {
+    folder_.write("DTRimu03.bin", std::string(100, '\x42'));
+    std::memset(nv_eeprom_image, 0x11, kNvImageSize);  // what a default-data request put there
+    std::memset(nv_flash_image, 0, kNvImageSize);
+
+    ASSERT_TRUE(rt_start_thread());
+    ASSERT_TRUE(wait_for_cycles(1));
+    rt_stop_thread();
+
+    EXPECT_EQ(nv_eeprom_image[0], 0x42);
+    EXPECT_EQ(nv_eeprom_image[99], 0x42);
+    EXPECT_EQ(nv_eeprom_image[100], 0x11);
+    EXPECT_EQ(nv_flash_image[0], 0xFF);
+    EXPECT_EQ(read_file(folder_.file("DTRimu03.flash.bin")), std::vector<uint8_t>(kNvImageSize, 0xFF));
+    EXPECT_EQ(language_byte, LANG_EN);
 }
 
 struct ServerCase {
