@@ -9,6 +9,7 @@
 
 #include "data/common/default_records.h"
 #include "data/common/object_map.h"
+#include "params/block_framework.h"
 #include "params/param_data.h"
 #include "tools/assembler/program_assembler.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
@@ -138,32 +139,37 @@ TEST_F(StandardProgramTest, ACalculationRunsRightBeforeTheFirstBlockThatReadsIt)
     EXPECT_EQ(loop.operands[10].cell, parsed_.cell_index.at("L1_CTRL_OFF"));
 }
 
-TEST_F(StandardProgramTest, TheStoreHoldsEveryRecordInObjectOrder) {
+// The images come from the instances laid out in this process: the records as the
+// program holds them, changed only by the types' load hooks.
+TEST_F(StandardProgramTest, TheDefaultImagesHoldEveryLaidOutRecord) {
+    StdProgramImages images;
+    std::string error;
+    ASSERT_TRUE(stdprog_default_images(program_, &images, &error)) << error;
+    ASSERT_EQ(images.flash.size(), 16000u);
+    ASSERT_EQ(images.eeprom.size(), 16000u);
+    std::vector<bool> used(images.flash.size(), false);
     uint32_t next = 0;
     for (const StdProgramObject& o : program_.objects) {
-        EXPECT_EQ(o.store_offset, next) << o.name;
-        EXPECT_EQ(o.record_size, class_of(o.type_id)->record_size) << o.name;
-        next += o.record_size + 2u;
-    }
-    EXPECT_LE(next, 16000u - 10871u);  // the records' area of the store
-}
-
-TEST_F(StandardProgramTest, TheDefaultFlashImageHoldsEveryDefaultRecordAndErasedBytesElsewhere) {
-    const std::vector<uint8_t> flash = stdprog_default_flash(program_);
-    ASSERT_EQ(flash.size(), 16000u);
-    std::vector<bool> used(flash.size(), false);
-    for (const StdProgramObject& o : program_.objects) {
+        SCOPED_TRACE(o.name);
+        const uint32_t at = images.store_offsets[o.index];
         uint16_t size = 0;
         const uint8_t* record = default_record(o.type_id, &size);
-        ASSERT_EQ(size, o.record_size);
-        EXPECT_EQ(std::memcmp(flash.data() + o.store_offset, record, size), 0) << o.name;
-        for (uint16_t i = 0; i < size; ++i) used[o.store_offset + i] = true;
+        EXPECT_EQ(at, next);  // object order, record + 2 each
+        next = at + size + 2u;
+        ASSERT_LE(10871u + at + size, 16000u);
+        if (fb_functions[fb_type_index(o.type_id)].load_hook == nullptr) {
+            EXPECT_EQ(std::memcmp(images.flash.data() + at, record, size), 0);
+        }
+        EXPECT_EQ(std::memcmp(images.eeprom.data() + 10871 + at, images.flash.data() + at, size), 0);
+        for (uint16_t i = 0; i < size; ++i) used[at + i] = true;
     }
-    for (size_t i = 0; i < flash.size(); ++i) {
+    for (size_t i = 0; i < images.flash.size(); ++i) {
         if (!used[i]) {
-            ASSERT_EQ(flash[i], 0xFF) << "byte " << i;
+            ASSERT_EQ(images.flash[i], 0xFF) << "byte " << i;
         }
     }
+    EXPECT_EQ(images.eeprom[1664], 20);  // a valid store header: the image loads as it is
+    EXPECT_EQ(images.eeprom[1665], 0);
 }
 
 TEST_F(StandardProgramTest, RecordsStartWithTheDefaultRecordAndHeadersHoldTheWholeStateArea) {

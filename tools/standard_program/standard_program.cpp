@@ -8,15 +8,20 @@
 #include <map>
 #include <set>
 
+#include "TargetWin/Runtime/TUMA77XX/d_shell/events.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
 #include "data/common/default_records.h"
 #include "data/common/object_map.h"
+#include "params/block_framework.h"
 #include "params/instance_header.h"
+#include "params/nv_images.h"
 #include "params/param_data.h"
+#include "params/param_directory.h"
+#include "params/param_store.h"
 #include "tools/assembler/program_assembler.h"
 
 namespace {
 
-constexpr uint32_t kFlashImageSize = 16000;
 constexpr uint8_t kDummyCode = 128;  // what an unconnected digital input reads: "not connected"
 
 // The whole state area of each block type that has one: published values and the
@@ -846,29 +851,53 @@ bool stdprog_generate(const StdProgramSource& connectors, const StdProgramSource
     if (!write_text(w, types, slots, true, wiring, &final_text, error)) return false;
     program->text = final_text.text;
 
-    // The parameter store as the framework lays it out: object order, record + 2.
-    uint32_t offset = 0;
     for (uint16_t obj = 1; obj <= kBlockObjects; ++obj) {
         StdProgramObject o;
         o.index = obj;
         o.name = object_name(obj);
         o.type_id = object_map[obj].type_id;
-        o.record_size = class_of(o.type_id)->record_size;
-        o.store_offset = offset;
         o.word_slot = slots[obj];
-        offset += o.record_size + 2u;
         program->objects.push_back(o);
     }
     return true;
 }
 
-std::vector<uint8_t> stdprog_default_flash(const StdProgram& program) {
-    std::vector<uint8_t> image(kFlashImageSize, 0xFF);
-    for (const StdProgramObject& o : program.objects) {
-        uint16_t size = 0;
-        const uint8_t* record = default_record(o.type_id, &size);
-        if (record == nullptr || o.store_offset + size > image.size()) continue;
-        std::memcpy(image.data() + o.store_offset, record, size);
+bool stdprog_default_images(const StdProgram& program, StdProgramImages* images, std::string* error) {
+    *images = StdProgramImages{};
+    images->store_offsets.assign(kBlockObjects + 1, 0);
+    // A runtime without a program, as at start-up, with the method tables and the
+    // block framework's task procedures registered.
+    rt_raise_event(kEventShellInit, 0, nullptr);
+    res_free_all();
+    res_reset();
+    fb_power_on_reset();
+    AsmProgram p;
+    std::string why;
+    bool done = asm_load(program.text, &p, &why);
+    if (!done) {
+        *error = "the standard program does not install: " + why;
+    } else {
+        fb_layout_instances(1);
+        for (const StdProgramObject& o : program.objects) {
+            const TAddr ctx = fb_context_by_index(o.index);
+            const TAddr header = ctx != 0 ? fb_header(ctx) : 0;
+            if (header == 0 || tgt_load32(header + kHdrClass) != par_class_token(o.type_id) ||
+                tgt_load16(header + kHdrHandle) != o.index || tgt_load32(header + kHdrStoreOffset) == kStoreOffsetNone) {
+                *error = "object " + o.name + " is not laid out with a place in the parameter store";
+                done = false;
+                break;
+            }
+            images->store_offsets[o.index] = tgt_load32(header + kHdrStoreOffset);
+        }
     }
-    return image;
+    if (done) {
+        images->flash.assign(kNvImageSize, 0);
+        images->eeprom.assign(kNvImageSize, 0);
+        fb_store_build_flash_image(images->flash.data());
+        fb_store_build_eeprom_image(images->eeprom.data());
+    }
+    res_free_all();
+    res_reset();
+    fb_power_on_reset();
+    return done;
 }

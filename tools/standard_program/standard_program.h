@@ -9,9 +9,11 @@
 // of their object indexes, each calculation right before the first record that
 // reads it. See data/common/program/wiring.txt for the table's form.
 //
-// The generator also lays the parameter store out as the block framework does
-// (store offsets in object order, record size + 2 each), for the default flash
-// images.
+// From the program the generator also makes the default images of a ready program
+// folder: it installs the program in the runtime of its own process, lays the
+// instances out as after a program load (each record as the program holds it, its
+// type's default record, then the type's load hook), and lets the parameter store
+// build the default flash image and the default EEPROM image from them.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,6 @@ struct StdProgramObject {
     uint16_t index = 0;            // object index 1..136
     std::string name;              // ORLA_CONTROL_93
     uint16_t type_id = 0;
-    uint32_t store_offset = 0;     // of its record in the parameter store
-    uint16_t record_size = 0;
     uint32_t word_slot = 0;        // of its record in the program
 };
 
@@ -43,9 +43,17 @@ struct StdProgramSource {
 bool stdprog_generate(const StdProgramSource& connectors, const StdProgramSource& wiring, StdProgram* program,
                       std::string* error);
 
-// The default flash image: 16000 bytes, erased (0xFF) except for every object's
-// default record at its store offset.
-std::vector<uint8_t> stdprog_default_flash(const StdProgram& program);
+// The default images of a ready program folder.
+struct StdProgramImages {
+    std::vector<uint8_t> flash;           // 0xFF except for every record at its store offset
+    std::vector<uint8_t> eeprom;          // what default.bin holds
+    std::vector<uint32_t> store_offsets;  // per object index (0 unused)
+};
+
+// Makes the default images; false with a message when the program does not install
+// or an object is not laid out with a place in the store. Leaves the runtime without
+// a program.
+bool stdprog_default_images(const StdProgram& program, StdProgramImages* images, std::string* error);
 
 // Bytes of the instance header and state area the program gives an instance of a
 // block type (37 header bytes, then the type's whole state area, at least the byte

@@ -1,18 +1,21 @@
 // standard_program: builds the instrument's standard program and its default files.
 //
 //   standard_program CONNECTORS WIRING --text PROGRAM.txt --ipl A.ipl [--ipl B.ipl ..]
-//                    [--flash IMAGE ..]
+//                    [--folder FOLDER]
 //
 // Reads the connector lists and the wiring table (data/common/program/), writes the
 // program text, builds it into restart data with the program builder (every --ipl
-// gets the same file) and writes the default flash image under every --flash name.
-// Exit status 0 when everything is written, 1 with a message, 2 on wrong usage.
+// gets the same file) and writes the default images into FOLDER: "default.bin" (the
+// default EEPROM image) and the default flash image under the file name of every
+// device type. Exit status 0 when everything is written, 1 with a message, 2 on
+// wrong usage.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "params/nv_images.h"
 #include "tools/program_builder/program_builder.h"
 #include "tools/standard_program/standard_program.h"
 
@@ -26,23 +29,9 @@ bool read_file(const std::string& path, std::string* text) {
     return static_cast<bool>(in);
 }
 
-// Written whole under a temporary name, then renamed over the target.
-bool write_file(const std::string& path, const void* data, size_t size) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
 int usage() {
     std::fprintf(stderr,
-                 "usage: standard_program CONNECTORS WIRING --text PROGRAM.txt --ipl FILE.ipl [--ipl ..] [--flash FILE ..]\n");
+                 "usage: standard_program CONNECTORS WIRING --text PROGRAM.txt --ipl FILE.ipl [--ipl ..] [--folder FOLDER]\n");
     return 2;
 }
 
@@ -59,14 +48,14 @@ int main(int argc, char** argv) {
     StdProgramSource wiring{argv[2], ""};
     std::string text_path;
     std::vector<std::string> ipl_paths;
-    std::vector<std::string> flash_paths;
+    std::string folder;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return usage();
         const std::string value = argv[++i];
         if (option == "--text") text_path = value;
         else if (option == "--ipl") ipl_paths.push_back(value);
-        else if (option == "--flash") flash_paths.push_back(value);
+        else if (option == "--folder") folder = value;
         else return usage();
     }
     if (text_path.empty() || ipl_paths.empty()) return usage();
@@ -76,16 +65,28 @@ int main(int argc, char** argv) {
     StdProgram program;
     std::string error;
     if (!stdprog_generate(connectors, wiring, &program, &error)) return fail(error);
-    if (!write_file(text_path, program.text.data(), program.text.size())) return fail(text_path + ": cannot be written");
+    auto write = [](const std::string& path, const std::string& bytes) {
+        return nv_write_image_file(path, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                   static_cast<uint32_t>(bytes.size()));
+    };
+    if (!write(text_path, program.text)) return fail(text_path + ": cannot be written");
     if (!pb_build(program.text, ipl_paths[0], nullptr, &error)) return fail(text_path + ": " + error);
     std::string ipl;
     if (!read_file(ipl_paths[0], &ipl)) return fail(ipl_paths[0] + ": cannot be read back");
     for (size_t i = 1; i < ipl_paths.size(); ++i) {
-        if (!write_file(ipl_paths[i], ipl.data(), ipl.size())) return fail(ipl_paths[i] + ": cannot be written");
+        if (!write(ipl_paths[i], ipl)) return fail(ipl_paths[i] + ": cannot be written");
     }
-    const std::vector<uint8_t> flash = stdprog_default_flash(program);
-    for (const std::string& path : flash_paths) {
-        if (!write_file(path, flash.data(), flash.size())) return fail(path + ": cannot be written");
+    if (folder.empty()) return 0;
+
+    StdProgramImages images;
+    if (!stdprog_default_images(program, &images, &error)) return fail(error);
+    const std::string default_path = folder + "/default.bin";
+    if (!nv_write_image_file(default_path, images.eeprom.data(), static_cast<uint32_t>(images.eeprom.size())))
+        return fail(default_path + ": cannot be written");
+    for (const uint8_t device_type : {0, 3, 6, 24}) {
+        const std::string path = folder + "/" + nv_flash_file_name(device_type);
+        if (!nv_write_image_file(path, images.flash.data(), static_cast<uint32_t>(images.flash.size())))
+            return fail(path + ": cannot be written");
     }
     return 0;
 }
