@@ -55,7 +55,8 @@ struct RecordWrite {
 };
 RecordWrite record_write{};
 
-uint8_t save_cursor = 1;
+// The directory row the save step looks at (wide enough for any directory's count).
+uint32_t save_cursor = 1;
 uint32_t loaded_stamp1 = 0;
 uint32_t loaded_stamp2 = 0;
 
@@ -64,7 +65,6 @@ struct Instance {
     TAddr ctx;
     TAddr header;
     TAddr record;
-    const ClassDescriptor* cls;
     uint32_t offset;  // store offset
     uint32_t size;    // record size
 };
@@ -79,7 +79,7 @@ bool instance_of(TAddr ctx, Instance* out) {
     if (cls == nullptr) return false;
     const TAddr record = fb_record(ctx);
     if (cls->record_size != 0 && !tgt_valid(record, cls->record_size)) return false;
-    *out = {ctx, header, record, cls, tgt_load32(header + kHdrStoreOffset), cls->record_size};
+    *out = {ctx, header, record, tgt_load32(header + kHdrStoreOffset), cls->record_size};
     return true;
 }
 

@@ -41,7 +41,7 @@ protected:
 TEST_F(DeviceInfoTest, BuiltInBlockIsInPlaceFromTheStart) {
     const DeviceInfoBlock b = block();
     EXPECT_EQ(std::memcmp(&b, &device_info_defaults, sizeof b), 0);
-    EXPECT_EQ(b.ProdYear, 2010);
+    EXPECT_EQ(+b.ProdYear, 2010);
     EXPECT_STREQ(b.ReleaseMark, " 406A");
 }
 
@@ -77,13 +77,13 @@ TEST_F(DeviceInfoTest, LostMarkerRestoresTheMarkedFieldsAndErasesTheEeprom) {
 
     const DeviceInfoBlock after = block();
     EXPECT_STREQ(after.BuildMark, " 0p20");
-    EXPECT_EQ(after.DataFormat, 20);
-    EXPECT_EQ(after.OptionVersion, 3);
-    EXPECT_EQ(after.FwBuild, 1);
-    EXPECT_EQ(after.Spare1, 0);
-    EXPECT_EQ(after.Spare2, 0);
-    EXPECT_EQ(after.Language, 1);
-    EXPECT_EQ(after.SerialNo1, 77);  // the production marker still holds
+    EXPECT_EQ(+after.DataFormat, 20);
+    EXPECT_EQ(+after.OptionVersion, 3);
+    EXPECT_EQ(+after.FwBuild, 1);
+    EXPECT_EQ(+after.Spare1, 0);
+    EXPECT_EQ(+after.Spare2, 0);
+    EXPECT_EQ(+after.Language, 1);
+    EXPECT_EQ(+after.SerialNo1, 77);  // the production marker still holds
     EXPECT_EQ(after.HwCode[0], 'Q');
     EXPECT_TRUE(eeprom_all(0xFF));
     EXPECT_EQ(language_byte, LANG_EN);

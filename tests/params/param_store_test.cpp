@@ -95,7 +95,7 @@ TEST_F(StoreTest, ValueWrittenTwiceBeforeAFlushLeavesOneSlotWithTheSecondValue) 
     notice_u16(kQueuedInt, 9);
 
     EXPECT_EQ(fb_store_queue_count(), 1u);
-    EXPECT_EQ(store_header.slots[0].address, eeprom_address(1, offsetof(FixParams, mask)));
+    EXPECT_EQ(+store_header.slots[0].address, eeprom_address(1, offsetof(FixParams, mask)));
     EXPECT_EQ(store_header.slots[0].length, 2);
     uint16_t queued;
     std::memcpy(&queued, store_header.slots[0].value, 2);
@@ -125,7 +125,7 @@ TEST_P(QueueStateTest, ThreeValuesStayInTheHeaderAndTheFourthWritesTheOldest) {
     EXPECT_EQ(fb_store_queue_count(), row.queued);
     EXPECT_EQ(eeprom_u16(eeprom_address(1, offsetof(FixParams, mask))) == 100, row.oldest_in_place);
     EXPECT_TRUE(header_written());
-    EXPECT_EQ(eeprom_header().checksum, fb_store_checksum(reinterpret_cast<const uint8_t*>(&store_header), 50));
+    EXPECT_EQ(+eeprom_header().checksum, fb_store_checksum(reinterpret_cast<const uint8_t*>(&store_header), 50));
 }
 
 INSTANTIATE_TEST_SUITE_P(Notices, QueueStateTest,
@@ -354,7 +354,7 @@ TEST_P(HeaderStateTest, LoadTakesTheRecordsOrTheDefaultsByTheHeader) {
         EXPECT_EQ(store_header_mark, r.header_mark);
     }
     EXPECT_EQ(tgt_load8(header_of(3) + kHdrPhase), 1);
-    EXPECT_EQ(store_header.format, kStoreFormat);
+    EXPECT_EQ(+store_header.format, kStoreFormat);
     EXPECT_TRUE(header_written());
     EXPECT_EQ((flags(3) & kStoreFlagSave) != 0, r.defaults);
 }
@@ -376,7 +376,7 @@ TEST_F(StoreTest, ChecksumCoversBytesZeroToFifty) {
     h.slots[5].value[3] = 0x5A;  // byte 51
     h.slots[5].length = 4;       // byte 52
     h.checksum = fb_store_checksum(reinterpret_cast<const uint8_t*>(&h), 50);
-    EXPECT_EQ(h.checksum, 20);
+    EXPECT_EQ(+h.checksum, 20);
     std::memcpy(nv_eeprom_image + kStoreHeaderOffset, &h, sizeof h);
 
     fb_load_params();
@@ -442,15 +442,15 @@ TEST_F(StoreTest, LoadKeepsTheTimeStampsAndResetsThoseOfTheHeader) {
     fb_store_get_timestamps(&t, &d);
     EXPECT_EQ(t, 43200u);
     EXPECT_EQ(d, 0x1234u);
-    EXPECT_EQ(store_header.stamp1, 0u);
-    EXPECT_EQ(eeprom_header().stamp2, 0u);
+    EXPECT_EQ(+store_header.stamp1, 0u);
+    EXPECT_EQ(+eeprom_header().stamp2, 0u);
 }
 
 TEST_F(StoreTest, TimeStampsChangeTheHeaderInRamOnly) {
     const StoreHeader before = eeprom_header();
     fb_store_set_timestamps(1, 2);
-    EXPECT_EQ(store_header.stamp1, 1u);
-    EXPECT_EQ(store_header.checksum, fb_store_checksum(reinterpret_cast<const uint8_t*>(&store_header), 50));
+    EXPECT_EQ(+store_header.stamp1, 1u);
+    EXPECT_EQ(+store_header.checksum, fb_store_checksum(reinterpret_cast<const uint8_t*>(&store_header), 50));
     EXPECT_EQ(std::memcmp(&before, nv_eeprom_image + kStoreHeaderOffset, sizeof before), 0);
 }
 
@@ -474,7 +474,7 @@ TEST_F(StoreTest, DefaultsCopyTheFlashRecordsAndEraseTheStore) {
     EXPECT_EQ(tgt_load8(header_of(4) + kHdrPhase), 1);
     EXPECT_EQ(flags(4), kStoreFlagSave);
     EXPECT_EQ(nv_eeprom_image[kStoreProfileDirOffset], 0xFF);
-    EXPECT_EQ(store_header.format, kStoreFormat);
+    EXPECT_EQ(+store_header.format, kStoreFormat);
 }
 
 TEST_F(StoreTest, DefaultsWithoutCopyKeepTheRecordsAndThePhases) {
