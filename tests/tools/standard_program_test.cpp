@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "data/common/default_records.h"
@@ -12,15 +10,16 @@
 #include "params/block_framework.h"
 #include "params/param_data.h"
 #include "tools/assembler/program_assembler.h"
+#include "tools/program_builder/program_builder.h"
 #include "TargetWin/Runtime/TUMA77XX/instructions/instruction_table.h"
 
 namespace {
 
 std::string read_table(const char* name) {
-    std::ifstream in(std::string(STANDARD_PROGRAM_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text;
+    std::string error;
+    EXPECT_TRUE(pb_read_source(std::string(STANDARD_PROGRAM_DIR) + "/" + name, &text, &error)) << error;
+    return text;
 }
 
 const std::string& connectors_text() {

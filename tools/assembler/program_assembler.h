@@ -123,6 +123,9 @@ public:
     virtual bool write(TAddr address, const void* data, uint32_t length, std::string* error) = 0;
 };
 
+// printf-style formatting into a string, for the tools' messages.
+std::string asm_format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // Parses and lays out the text; touches no runtime state.
 bool asm_parse(const std::string& text, AsmProgram* program, std::string* error);
 // Installs a parsed program into the runtime of this process (see above).

@@ -1,7 +1,6 @@
 #include "tools/standard_program/standard_program.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,15 +66,6 @@ uint16_t state_size(uint16_t type_id) {
     return 0;
 }
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    return buf;
-}
 
 const ClassDescriptor* class_of(uint16_t type_id) {
     for (uint16_t i = 1; i < par_device_data.class_count; ++i) {
@@ -91,11 +81,19 @@ const ClassDescriptor* class_named(const std::string& name) {
     return nullptr;
 }
 
+// Bytes of the instance header and state area an instance gets: 37 header bytes,
+// then the type's whole state area, at least the byte that the framework's 16-bit
+// phase writes cover.
+uint32_t header_size(uint16_t type_id) {
+    const uint16_t state = state_size(type_id);
+    return kHdrStateArea + (state > 0 ? state : 1);
+}
+
 // Object names: block type and the number that ends the object's parameter names,
 // two digits at least (UNIVERSAL_IP_01, ALARMS_105).
 std::string object_name(uint16_t index) {
     const ObjectMapRow& row = object_map[index];
-    return std::string(class_of(row.type_id)->name) + format("_%02u", row.name_suffix);
+    return std::string(class_of(row.type_id)->name) + asm_format("_%02u", row.name_suffix);
 }
 
 // Cell names cannot hold blanks.
@@ -136,7 +134,7 @@ bool split_lines(const StdProgramSource& src, std::vector<Line>* lines, std::str
             const char c = i < text.size() ? text[i] : '\0';
             if (quoted) {
                 if (c == '\0') {
-                    *error = format("%s: line %d: unterminated quote", src.name.c_str(), number);
+                    *error = asm_format("%s: line %d: unterminated quote", src.name.c_str(), number);
                     return false;
                 }
                 if (c == '"') quoted = false;
@@ -204,7 +202,7 @@ bool read_connectors(const StdProgramSource& src, std::map<uint16_t, TypeConnect
     std::vector<Line> lines;
     if (!split_lines(src, &lines, error)) return false;
     auto fail = [&](int line, const std::string& message) {
-        *error = format("%s: line %d: ", src.name.c_str(), line) + message;
+        *error = asm_format("%s: line %d: ", src.name.c_str(), line) + message;
         return false;
     };
     static const char* const kGroups[CCG_COUNT] = {"ai", "di", "ao", "do"};
@@ -215,7 +213,7 @@ bool read_connectors(const StdProgramSource& src, std::map<uint16_t, TypeConnect
         if (current == nullptr) return true;
         for (int g = 0; g < CCG_COUNT; ++g) {
             if (counts[g] != current->cls->connectors[g].count)
-                return fail(current->line, format("%s has %u %s connectors, the list names %u", current->cls->name,
+                return fail(current->line, asm_format("%s has %u %s connectors, the list names %u", current->cls->name,
                                                   current->cls->connectors[g].count, kGroups[g], counts[g]));
         }
         return true;
@@ -379,7 +377,7 @@ private:
     enum class Mode : uint8_t { none, calc, objects };
 
     bool fail(const std::string& message) {
-        *error_ = format("%s: line %d: ", src_.name.c_str(), line_) + message;
+        *error_ = asm_format("%s: line %d: ", src_.name.c_str(), line_) + message;
         return false;
     }
 
@@ -536,20 +534,20 @@ private:
             tokens.push_back(l.tokens[1]);
         }
         if (tokens.size() != targets.size())
-            return fail(format("%zu inputs, %zu sources", targets.size(), tokens.size()));
+            return fail(asm_format("%zu inputs, %zu sources", targets.size(), tokens.size()));
         for (size_t k = 0; k < targets.size(); ++k) {
             Wire wire;
             wire.line = l.number;
             if (!source(tokens[k], &wire.source)) return false;
             if (wire.source.cell_kind != 0 && wire.source.cell_kind != targets[k]->kind)
-                return fail(format("input %s takes a %s cell, %s is %s", targets[k]->name.c_str(),
+                return fail(asm_format("input %s takes a %s cell, %s is %s", targets[k]->name.c_str(),
                                    targets[k]->kind == 'F' ? "float" : "digital", tokens[k].c_str(),
                                    wire.source.cell_kind == 'F' ? "a float" : "digital"));
             for (uint16_t obj : section_) {
                 auto& wires = w_->inputs[obj];
                 auto done = wires.find(targets[k]->element);
                 if (done != wires.end())
-                    return fail(format("input %s of %s is already wired in line %d", targets[k]->name.c_str(),
+                    return fail(asm_format("input %s of %s is already wired in line %d", targets[k]->name.c_str(),
                                        object_name(obj).c_str(), done->second.line));
                 wires[targets[k]->element] = wire;
             }
@@ -657,10 +655,10 @@ std::string record_cell(uint16_t obj) {
     const ObjectMapRow& row = object_map[obj];
     uint16_t size = 0;
     const uint8_t* bytes = default_record(row.type_id, &size);
-    std::string line = format(".cell P.%s X[%u] in FBPAR", object_name(obj).c_str(), size);
+    std::string line = asm_format(".cell P.%s X[%u] in FBPAR", object_name(obj).c_str(), size);
     if (size == 0) return line;
     line += " =";
-    for (uint16_t i = 0; i < size; ++i) line += format(" %u", bytes[i]);
+    for (uint16_t i = 0; i < size; ++i) line += asm_format(" %u", bytes[i]);
     return line;
 }
 
@@ -669,7 +667,7 @@ bool emit_group(Wiring& w, size_t gi, const StdProgramSource& src, Text* t, std:
     CalcGroup& g = w.groups[gi];
     if (g.emitted) return true;
     if (g.emitting) {
-        *error = format("%s: line %d: calc %s reads its own cells through other calculations", src.name.c_str(), g.line,
+        *error = asm_format("%s: line %d: calc %s reads its own cells through other calculations", src.name.c_str(), g.line,
                         g.name.c_str());
         return false;
     }
@@ -713,20 +711,20 @@ bool write_text(Wiring w, const std::map<uint16_t, TypeConnectors>& types, const
     t->add(".struct FBHDR flags=0x05     ; instance headers and state areas");
     t->add(".struct DATA flags=0x05      ; connector cells and calculated cells");
 
-    std::string directory = format(".cell KVOFBID.rows U[%u] in KVOFBID = %u 0", 2 * (kBlockObjects + 1), kBlockObjects);
-    for (uint16_t obj = 1; obj <= kBlockObjects; ++obj) directory += format(" %u %u", obj, slots[obj]);
+    std::string directory = asm_format(".cell KVOFBID.rows U[%u] in KVOFBID = %u 0", 2 * (kBlockObjects + 1), kBlockObjects);
+    for (uint16_t obj = 1; obj <= kBlockObjects; ++obj) directory += asm_format(" %u %u", obj, slots[obj]);
     t->add(directory);
-    t->add(format(".cell DummyInput X[4] in M = %u", kDummyCode));
+    t->add(asm_format(".cell DummyInput X[4] in M = %u", kDummyCode));
     for (const std::string& name : w.constant_order) {
         const Constant& c = w.constants.at(name);
-        t->add(format(".cell %s %c in CONST = %s", name.c_str(), c.kind, c.value.c_str()), c.line);
+        t->add(asm_format(".cell %s %c in CONST = %s", name.c_str(), c.kind, c.value.c_str()), c.line);
     }
     for (uint16_t obj = 1; obj <= kBlockObjects; ++obj) {
         const std::string name = object_name(obj);
-        t->add(format(".cell H.%s X[%u] in FBHDR", name.c_str(), stdprog_header_size(object_map[obj].type_id)));
+        t->add(asm_format(".cell H.%s X[%u] in FBHDR", name.c_str(), header_size(object_map[obj].type_id)));
         t->add(record_cell(obj));
         for (const Connector& c : types.at(object_map[obj].type_id).connectors) {
-            if (!c.input) t->add(format(".cell %s.%s %c in DATA", name.c_str(), cell_name(c.name).c_str(), c.kind));
+            if (!c.input) t->add(asm_format(".cell %s.%s %c in DATA", name.c_str(), cell_name(c.name).c_str(), c.kind));
         }
     }
 
@@ -746,7 +744,7 @@ bool write_text(Wiring w, const std::map<uint16_t, TypeConnectors>& types, const
         for (uint16_t obj = 1; obj <= kBlockObjects; ++obj) {
             if (object_map[obj].level == *it) period = object_map[obj].period_ms;
         }
-        t->add(format(".level %u period=%u", *it, period));
+        t->add(asm_format(".level %u period=%u", *it, period));
         t->add("        BEG");
         for (uint16_t obj = 1; obj <= kBlockObjects; ++obj) {
             if (object_map[obj].level != *it) continue;
@@ -755,7 +753,7 @@ bool write_text(Wiring w, const std::map<uint16_t, TypeConnectors>& types, const
             }
             const std::string name = object_name(obj);
             const TypeConnectors& tc = types.at(object_map[obj].type_id);
-            std::string line = format("%s: FB%u H.%s", name.c_str(), object_map[obj].type_id, name.c_str());
+            std::string line = asm_format("%s: FB%u H.%s", name.c_str(), object_map[obj].type_id, name.c_str());
             for (const Connector& c : tc.connectors) {
                 if (!c.input) {
                     line += " " + name + "." + cell_name(c.name);
@@ -765,14 +763,14 @@ bool write_text(Wiring w, const std::map<uint16_t, TypeConnectors>& types, const
                 line += " " + (s.kind == SourceKind::dummy ? std::string("DummyInput") : s.cell);
             }
             line += " P." + name;
-            t->add(format("        ; %u %s", obj, name.c_str()));
+            t->add(asm_format("        ; %u %s", obj, name.c_str()));
             t->add(line);
         }
         t->add("        END");
     }
     for (size_t gi = 0; gi < w.groups.size(); ++gi) {
         if (!w.groups[gi].emitted) {
-            *error = format("%s: line %d: no block reads what calc %s makes", src.name.c_str(), w.groups[gi].line,
+            *error = asm_format("%s: line %d: no block reads what calc %s makes", src.name.c_str(), w.groups[gi].line,
                             w.groups[gi].name.c_str());
             return false;
         }
@@ -786,7 +784,7 @@ std::string told_by_source(const std::string& message, const Text& t, const StdP
     if (std::sscanf(message.c_str(), "line %d:", &line) == 1 && line > 0 && static_cast<size_t>(line) < t.origin.size() &&
         t.origin[static_cast<size_t>(line)] != 0) {
         const size_t colon = message.find(':');
-        return format("%s: line %d:", src.name.c_str(), t.origin[static_cast<size_t>(line)]) + message.substr(colon + 1);
+        return asm_format("%s: line %d:", src.name.c_str(), t.origin[static_cast<size_t>(line)]) + message.substr(colon + 1);
     }
     return "the generated program, " + message;
 }
@@ -801,7 +799,7 @@ bool check_net_kinds(const Wiring& w, const std::map<uint16_t, TypeConnectors>& 
             if (wire.source.kind != SourceKind::net) continue;
             const char kind = p.cells[p.cell_index.at(wire.source.cell)].kind;
             if (kind != c.kind) {
-                *error = format("%s: line %d: input %s takes a %s cell, %s is %s", src.name.c_str(), wire.line,
+                *error = asm_format("%s: line %d: input %s takes a %s cell, %s is %s", src.name.c_str(), wire.line,
                                 c.name.c_str(), c.kind == 'F' ? "float" : "digital", wire.source.cell.c_str(),
                                 kind == 'F' ? "a float" : (kind == 'B' ? "digital" : "of another kind"));
                 return false;
@@ -812,11 +810,6 @@ bool check_net_kinds(const Wiring& w, const std::map<uint16_t, TypeConnectors>& 
 }
 
 }  // namespace
-
-uint32_t stdprog_header_size(uint16_t type_id) {
-    const uint16_t state = state_size(type_id);
-    return kHdrStateArea + (state > 0 ? state : 1);
-}
 
 bool stdprog_generate(const StdProgramSource& connectors, const StdProgramSource& wiring, StdProgram* program,
                       std::string* error) {

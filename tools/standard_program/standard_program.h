@@ -54,8 +54,3 @@ struct StdProgramImages {
 // or an object is not laid out with a place in the store. Leaves the runtime without
 // a program.
 bool stdprog_default_images(const StdProgram& program, StdProgramImages* images, std::string* error);
-
-// Bytes of the instance header and state area the program gives an instance of a
-// block type (37 header bytes, then the type's whole state area, at least the byte
-// that the framework's 16-bit phase writes cover).
-uint32_t stdprog_header_size(uint16_t type_id);

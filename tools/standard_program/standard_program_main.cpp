@@ -10,8 +10,6 @@
 // device type. Exit status 0 when everything is written, 1 with a message, 2 on
 // wrong usage.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,14 +18,6 @@
 #include "tools/standard_program/standard_program.h"
 
 namespace {
-
-bool read_file(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return static_cast<bool>(in);
-}
 
 int usage() {
     std::fprintf(stderr,
@@ -59,11 +49,10 @@ int main(int argc, char** argv) {
         else return usage();
     }
     if (text_path.empty() || ipl_paths.empty()) return usage();
-    if (!read_file(connectors.name, &connectors.text)) return fail(connectors.name + ": cannot be read");
-    if (!read_file(wiring.name, &wiring.text)) return fail(wiring.name + ": cannot be read");
-
     StdProgram program;
     std::string error;
+    if (!pb_read_source(connectors.name, &connectors.text, &error)) return fail(error);
+    if (!pb_read_source(wiring.name, &wiring.text, &error)) return fail(error);
     if (!stdprog_generate(connectors, wiring, &program, &error)) return fail(error);
     auto write = [](const std::string& path, const std::string& bytes) {
         return nv_write_image_file(path, reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -72,7 +61,7 @@ int main(int argc, char** argv) {
     if (!write(text_path, program.text)) return fail(text_path + ": cannot be written");
     if (!pb_build(program.text, ipl_paths[0], nullptr, &error)) return fail(text_path + ": " + error);
     std::string ipl;
-    if (!read_file(ipl_paths[0], &ipl)) return fail(ipl_paths[0] + ": cannot be read back");
+    if (!pb_read_source(ipl_paths[0], &ipl, &error)) return fail(error);
     for (size_t i = 1; i < ipl_paths.size(); ++i) {
         if (!write(ipl_paths[i], ipl)) return fail(ipl_paths[i] + ": cannot be written");
     }
