@@ -814,6 +814,16 @@ bool check_net_kinds(const Wiring& w, const std::map<uint16_t, TypeConnectors>& 
 bool stdprog_generate(const StdProgramSource& connectors, const StdProgramSource& wiring, StdProgram* program,
                       std::string* error) {
     *program = StdProgram{};
+    // A state area the program gives must hold at least what the type publishes.
+    for (uint16_t i = 1; i < par_device_data.class_count; ++i) {
+        const ClassDescriptor& c = *par_device_data.classes[i];
+        if (state_size(c.type_id) < c.state_size) {
+            *error = asm_format("block type %s publishes %u state bytes, the program gives it %u: add its state record "
+                                "to the table of state sizes",
+                                c.name, c.state_size, state_size(c.type_id));
+            return false;
+        }
+    }
     std::map<uint16_t, TypeConnectors> types;
     if (!read_connectors(connectors, &types, error)) return false;
     Wiring w;
