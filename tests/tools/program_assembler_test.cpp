@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"OutsideALevel", "NOP\n", "line 1: instruction 'NOP' stands outside a .level"},
         FaultCase{"UndeclaredRawMemory", ".level 15\nFB901 hdr a b q p\n",
                   "line 2: 'hdr' names memory of no fixed size: declare it with .cell"},
+        FaultCase{"RawCellTooSmallForItsView", ".cell m X[2]\n.level 15\nADDF m m r\n",
+                  "line 3: 'm' holds 2 bytes; the operand needs 4 from byte 0"},
         FaultCase{"ArrayTooShort", ".cell in B[4]\n.level 15\nSHR in n out\n",
                   "line 3: 'in' holds 4 bytes; the operand needs 8 from byte 0"},
         FaultCase{"ElementPastTheArray", ".cell v W[4]\n.level 15\nADDW v[3] v[4] r\n",
@@ -88,6 +90,17 @@ TEST(AssemblerLayoutTest, CellsAreAlignedInsideTheirStructure) {
     EXPECT_EQ(p.cells[p.cell_index["w"]].offset, 8u);
     EXPECT_EQ(p.cells[p.cell_index["t"]].offset, 10u);
     EXPECT_EQ(p.structures[0].element_size, 28u);
+}
+
+TEST(AssemblerLayoutTest, ARawCellServesOperandsOfEveryKind) {
+    AsmProgram p;
+    std::string error;
+    ASSERT_TRUE(asm_parse(".cell m X[4]\n.level 15\nADDF m m f\nNot m b\n", &p, &error)) << error;
+    const size_t m = p.cell_index["m"];
+    EXPECT_EQ(p.records[0].operands[0].cell, m);
+    EXPECT_EQ(p.records[0].operands[1].cell, m);
+    EXPECT_EQ(p.records[1].operands[0].cell, m);
+    EXPECT_EQ(p.cells[p.cell_index["f"]].kind, 'F');
 }
 
 class AssemblerInstallTest : public ProgramTest {};

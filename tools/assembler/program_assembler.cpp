@@ -71,15 +71,6 @@ bool parse_integer(const std::string& s, int64_t lo, int64_t hi, int64_t* out) {
     return true;
 }
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    char buf[512];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    return buf;
-}
 
 // One token of an operand signature.
 struct SigToken {
@@ -218,7 +209,7 @@ public:
 
 private:
     bool fail(const std::string& message) {
-        *error_ = format("line %d: ", line_) + message;
+        *error_ = asm_format("line %d: ", line_) + message;
         return false;
     }
 
@@ -232,7 +223,7 @@ private:
             const std::string name = tok[i].substr(0, tok[i].size() - 1);
             if (!is_identifier(name)) return fail("'" + name + "' is no label name");
             if (prog_->label_lines.count(name) != 0)
-                return fail(format("label '%s' is already defined in line %d", name.c_str(), prog_->label_lines[name]));
+                return fail(asm_format("label '%s' is already defined in line %d", name.c_str(), prog_->label_lines[name]));
             prog_->label_lines[name] = line_;
             pending_labels_.push_back(name);
             ++i;
@@ -299,7 +290,7 @@ private:
 
     bool add_cell(const std::string& name, char kind, uint32_t elements, size_t structure, size_t* index) {
         const uint64_t bytes = uint64_t{elements} * kind_size(kind);
-        if (bytes > kMaxCellBytes) return fail(format("cell '%s' would take %llu bytes", name.c_str(),
+        if (bytes > kMaxCellBytes) return fail(asm_format("cell '%s' would take %llu bytes", name.c_str(),
                                                       static_cast<unsigned long long>(bytes)));
         AsmCell c;
         c.name = name;
@@ -319,7 +310,7 @@ private:
         const std::string& name = t[1];
         if (!is_identifier(name)) return fail("'" + name + "' is no cell name");
         if (prog_->cell_index.count(name) != 0)
-            return fail(format("cell '%s' already exists (line %d)", name.c_str(),
+            return fail(asm_format("cell '%s' already exists (line %d)", name.c_str(),
                                prog_->cells[prog_->cell_index[name]].line));
         const std::string& k = t[2];
         const char kind = k[0];
@@ -349,7 +340,7 @@ private:
         size_t index = 0;
         if (!add_cell(name, kind, elements, structure_for_cells(structure), &index)) return false;
         const uint32_t units = prog_->cells[index].size / init_unit(kind);
-        if (init.size() > units) return fail(format("cell '%s' holds %u values, %zu given", name.c_str(), units, init.size()));
+        if (init.size() > units) return fail(asm_format("cell '%s' holds %u values, %zu given", name.c_str(), units, init.size()));
         for (const std::string& v : init) {
             if (!init_value_ok(kind, v)) return fail("bad initial value '" + v + "' for a cell of kind " + std::string(1, kind));
         }
@@ -380,7 +371,7 @@ private:
         int64_t n = 0;
         if (t.size() < 2 || !parse_integer(t[1], 0, 15, &n)) return fail(".level needs a level 0..15");
         for (const AsmLevel& l : prog_->levels) {
-            if (l.level == n) return fail(format("level %lld already has a chain (line %d)", static_cast<long long>(n), l.line));
+            if (l.level == n) return fail(asm_format("level %lld already has a chain (line %d)", static_cast<long long>(n), l.line));
         }
         AsmLevel l;
         l.level = static_cast<uint16_t>(n);
@@ -424,12 +415,12 @@ private:
             cell_index = it->second;
         }
         const AsmCell& c = prog_->cells[cell_index];
-        if (kind != 'X' && c.kind != kind)
-            return fail(format("'%s' is a cell of kind %c (line %d), the operand wants %c", name.c_str(), c.kind, c.line, kind));
-        const uint32_t unit = kind == 'X' ? 1 : kind_size(c.kind);
+        if (kind != 'X' && c.kind != 'X' && c.kind != kind)
+            return fail(asm_format("'%s' is a cell of kind %c (line %d), the operand wants %c", name.c_str(), c.kind, c.line, kind));
+        const uint32_t unit = kind == 'X' ? 1 : kind_size(kind);
         const uint64_t start = index >= 0 ? uint64_t(index) * kind_size(c.kind) : uint64_t(offset);
         if (start + uint64_t{elements} * unit > c.size)
-            return fail(format("'%s' holds %u bytes; the operand needs %llu from byte %llu", text.c_str(), c.size,
+            return fail(asm_format("'%s' holds %u bytes; the operand needs %llu from byte %llu", text.c_str(), c.size,
                                static_cast<unsigned long long>(uint64_t{elements} * unit),
                                static_cast<unsigned long long>(start)));
         word->kind = AsmWord::Kind::cell;
@@ -444,7 +435,7 @@ private:
         if (row < 0) return fail("unknown instruction '" + t[0] + "'");
         const char* signature = mvl_operand_signature(static_cast<uint32_t>(row));
         std::vector<SigToken> sig;
-        if (!parse_signature(signature, &sig)) return fail(format("row %d has a malformed signature", row));
+        if (!parse_signature(signature, &sig)) return fail(asm_format("row %d has a malformed signature", row));
 
         AsmRecord rec;
         rec.row = static_cast<uint32_t>(row);
@@ -489,14 +480,14 @@ private:
                         const bool wide = tok.type == SigToken::Type::constant32;
                         int64_t v = 0;
                         if (!parse_integer(op, wide ? INT32_MIN : INT16_MIN, wide ? UINT32_MAX : UINT16_MAX, &v))
-                            return fail(format("operand %zu of %s wants a %s constant, not '%s'", next, t[0].c_str(),
+                            return fail(asm_format("operand %zu of %s wants a %s constant, not '%s'", next, t[0].c_str(),
                                                wide ? "32-bit" : "16-bit", op.c_str()));
                         w.value = wide ? static_cast<uint32_t>(v) : (static_cast<uint32_t>(v) & 0xFFFFu);
                         if (tok.name != 0) counts[tok.name] = count_of(tok.name, v, wide);
                         break;
                     }
                     case SigToken::Type::label:
-                        if (!is_identifier(op)) return fail(format("operand %zu of %s wants a label, not '%s'", next, t[0].c_str(), op.c_str()));
+                        if (!is_identifier(op)) return fail(asm_format("operand %zu of %s wants a label, not '%s'", next, t[0].c_str(), op.c_str()));
                         w.kind = AsmWord::Kind::label;
                         w.label = op;
                         break;
@@ -529,7 +520,7 @@ private:
                 }
                 wanted += tok.type == SigToken::Type::repeat ? extent(tok) : 1;
             }
-            return fail(format("%s takes %s%u operand%s (%s), got %zu", t[0].c_str(), open ? "at least " : "", wanted,
+            return fail(asm_format("%s takes %s%u operand%s (%s), got %zu", t[0].c_str(), open ? "at least " : "", wanted,
                                wanted == 1 ? "" : "s", signature, ops.size()));
         }
         for (const std::string& l : pending_labels_) prog_->labels[l] = prog_->records.size();
@@ -571,7 +562,7 @@ private:
                 s.element_size = s.used;
             } else if (uint64_t{s.count} * s.element_size < s.used) {
                 line_ = s.line;
-                return fail(format("structure '%s' holds %llu bytes, its cells need %u", s.name.c_str(),
+                return fail(asm_format("structure '%s' holds %llu bytes, its cells need %u", s.name.c_str(),
                                    static_cast<unsigned long long>(uint64_t{s.count} * s.element_size), s.used));
             }
         }
@@ -602,7 +593,7 @@ bool write_by_address(TAddr address, const void* data, uint32_t length, std::str
     }
     const int16_t access = mvl_write_access(address, data, length);
     if ((access != 1 && access != 2) || !tgt_write(address, data, length)) {
-        *error = format("the runtime refused a write of %u bytes at 0x%08X", length, address);
+        *error = asm_format("the runtime refused a write of %u bytes at 0x%08X", length, address);
         return false;
     }
     return true;
@@ -615,7 +606,7 @@ public:
     bool request_list(const std::vector<uint8_t>& message, std::vector<uint8_t>* ddf, std::string* error) override {
         const int16_t veto = res_accept_request(message.data(), static_cast<uint32_t>(message.size()));
         if (veto != 0) {
-            *error = format("the runtime refused the request list (veto %d)", veto);
+            *error = asm_format("the runtime refused the request list (veto %d)", veto);
             return false;
         }
         ddf->assign(kDdfBufferSize, 0);
@@ -655,6 +646,15 @@ bool encode_init(const AsmCell& c, std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
+std::string asm_format(const char* fmt, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    return buf;
+}
+
 bool asm_parse(const std::string& text, AsmProgram* program, std::string* error) {
     *program = AsmProgram{};
     Parser parser(program, error);
@@ -693,7 +693,7 @@ bool asm_install_to(AsmProgram* p, AsmTarget* target, std::string* error) {
         return false;
     }
     if (header.words != p->words || header.item_ids == 0) {
-        *error = format("the runtime did not provide the program (%u words asked, %u given)", p->words, header.words);
+        *error = asm_format("the runtime did not provide the program (%u words asked, %u given)", p->words, header.words);
         return false;
     }
     std::map<std::string, TAddr> handlers;
@@ -712,7 +712,7 @@ bool asm_install_to(AsmProgram* p, AsmTarget* target, std::string* error) {
         auto it = structs.find(s.name);
         const uint64_t need = uint64_t{s.count} * s.element_size;
         if (it == structs.end() || it->second.size < need) {
-            *error = format("the runtime did not provide structure '%s' (line %d) of %llu bytes", s.name.c_str(), s.line,
+            *error = asm_format("the runtime did not provide structure '%s' (line %d) of %llu bytes", s.name.c_str(), s.line,
                             static_cast<unsigned long long>(need));
             return false;
         }
@@ -733,7 +733,7 @@ bool asm_install_to(AsmProgram* p, AsmTarget* target, std::string* error) {
             const char* name = mvl_handler_table()[rec.row].name;
             auto h = handlers.find(name);
             if (h == handlers.end()) {
-                *error = format("line %d: the runtime does not publish instruction '%s'", rec.line, name);
+                *error = asm_format("line %d: the runtime does not publish instruction '%s'", rec.line, name);
                 return false;
             }
             uint32_t w = rec.first_word;

@@ -27,9 +27,10 @@
 //       nothing for "-", a cell for each reference. A cell is named as NAME,
 //       NAME[I] (element I of an array cell) or NAME+OFFSET (bytes); a name used
 //       for the first time becomes a cell of the kind and length the signature
-//       asks for. Cells named by "X" operands must be declared (a number there is
-//       written as it stands, 0 for none); names among the words of "..." are B
-//       cells unless declared.
+//       asks for. A raw cell (X) may stand for an operand of any kind that fits
+//       in it (one cell that inputs of every kind share). Cells named by "X"
+//       operands must be declared (a number there is written as it stands, 0 for
+//       none); names among the words of "..." are B cells unless declared.
 //
 // The chains lie in the program by level, the highest level first, then one end
 // word (relocation code '5'). Any fault in the text, a count of operands that does
@@ -121,6 +122,9 @@ public:
     // Writes bytes by address, as the write request does.
     virtual bool write(TAddr address, const void* data, uint32_t length, std::string* error) = 0;
 };
+
+// printf-style formatting into a string, for the tools' messages.
+std::string asm_format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Parses and lays out the text; touches no runtime state.
 bool asm_parse(const std::string& text, AsmProgram* program, std::string* error);
