@@ -97,10 +97,8 @@ IpcStatus IpcObjects::acquire(uint32_t timeout_ms) {
     return s == IpcStatus::no_answer ? IpcStatus::busy : s;
 }
 
-IpcStatus IpcObjects::exchange(int32_t kind, int32_t param, const void* in, size_t in_size, void* out,
-                               size_t out_size, uint32_t ack_timeout_ms, int32_t& result) {
-    result = -1;
-    if (!is_open() || in_size > data_capacity() || out_size > data_capacity()) return IpcStatus::failed;
+IpcStatus IpcObjects::send(int32_t kind, int32_t param, const void* in, size_t in_size) {
+    if (!is_open() || in_size > data_capacity()) return IpcStatus::failed;
     // An answer that came after an earlier client gave up must not pass for ours.
     while (ack_.try_wait()) {
     }
@@ -108,12 +106,25 @@ IpcStatus IpcObjects::exchange(int32_t kind, int32_t param, const void* in, size
     set_param(param);
     set_result(-1);
     if (in_size > 0) std::memcpy(data(), in, in_size);
-    if (!request_.post()) return IpcStatus::failed;
+    return request_.post() ? IpcStatus::ok : IpcStatus::failed;
+}
+
+IpcStatus IpcObjects::receive(void* out, size_t out_size, uint32_t ack_timeout_ms, int32_t& result) {
+    result = -1;
+    if (!is_open() || out_size > data_capacity()) return IpcStatus::failed;
     const IpcStatus s = status_of(ack_.wait_for(ack_timeout_ms));
     if (s != IpcStatus::ok) return s;
     result = this->result();
     if (out_size > 0) std::memcpy(out, data(), out_size);
     return IpcStatus::ok;
+}
+
+IpcStatus IpcObjects::exchange(int32_t kind, int32_t param, const void* in, size_t in_size, void* out,
+                               size_t out_size, uint32_t ack_timeout_ms, int32_t& result) {
+    result = -1;
+    if (out_size > data_capacity()) return IpcStatus::failed;
+    const IpcStatus sent = send(kind, param, in, in_size);
+    return sent == IpcStatus::ok ? receive(out, out_size, ack_timeout_ms, result) : sent;
 }
 
 void IpcObjects::release() { access_.post(); }

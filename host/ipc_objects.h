@@ -86,6 +86,9 @@ public:
     IpcStatus acquire(uint32_t timeout_ms);
     IpcStatus exchange(int32_t kind, int32_t param, const void* in, size_t in_size, void* out, size_t out_size,
                        uint32_t ack_timeout_ms, int32_t& result);
+    // The two halves of exchange: up to posting ".Request", and from waiting ".Ack".
+    IpcStatus send(int32_t kind, int32_t param, const void* in, size_t in_size);
+    IpcStatus receive(void* out, size_t out_size, uint32_t ack_timeout_ms, int32_t& result);
     void release();
     // acquire + exchange + release.
     IpcStatus transact(int32_t kind, int32_t param, const void* in, size_t in_size, void* out, size_t out_size,

@@ -139,7 +139,22 @@ void CIpcServer::Close() {
 
 int32_t CIpcServer::Request(int32_t kind, int32_t param) {
     int32_t result = -1;
-    if (!is_created()) return -1;
-    objects_.transact(kind, param, nullptr, 0, nullptr, 0, kIpcRequestTimeoutMs, kIpcRequestTimeoutMs, result);
+    if (!is_created() || objects_.acquire(kIpcRequestTimeoutMs) != IpcStatus::ok) return -1;
+    if (objects_.send(kind, param, nullptr, 0) == IpcStatus::ok) {
+        // Waits in slices, giving up early once the request thread has ended (a
+        // client's -1 came first): nobody would answer.
+        constexpr uint32_t kSliceMs = 20;
+        IpcStatus s = IpcStatus::no_answer;
+        for (uint32_t waited = 0; waited < kIpcRequestTimeoutMs && s == IpcStatus::no_answer; waited += kSliceMs) {
+            s = objects_.receive(nullptr, 0, kSliceMs, result);
+            if (s == IpcStatus::no_answer && request_thread_has_ended()) break;
+        }
+    }
+    objects_.release();
     return result;
+}
+
+bool CIpcServer::request_thread_has_ended() {
+    std::lock_guard<std::mutex> lock(ended_mutex_);
+    return request_thread_ended_;
 }

@@ -63,8 +63,8 @@ public:
     // Ends the request thread and waits until it has ended (the watchdog's stop).
     void Stop();
     // A request from inside the process, taking ".Access" like a client; the data
-    // area is left as it is. -1 without objects or without an answer within
-    // kIpcRequestTimeoutMs.
+    // area is left as it is. -1 without objects, without an answer within
+    // kIpcRequestTimeoutMs, or once the request thread has ended.
     int32_t Request(int32_t kind, int32_t param);
 
     bool is_created() const { return objects_.is_open(); }
@@ -79,6 +79,7 @@ private:
     int32_t register_client(int32_t pid);
     void post_close();
     void mark_request_thread_ended();
+    bool request_thread_has_ended();
 
     bool fixed_name_ = false;
     plat::MessageLoop* owner_ = nullptr;

@@ -197,6 +197,16 @@ TEST_F(IpcServerTest, InProcessRequestIgnoresAStaleAcknowledgement) {
     EXPECT_EQ(server.Request(101, 5), 106);
 }
 
+TEST_F(IpcServerTest, InProcessRequestAfterTheEndRequestAnswersMinusOneUnserved) {
+    start(echo_callback);
+    EXPECT_EQ(ask(kIpcKindEnd), 0);
+    EXPECT_EQ(server.Request(101, 0), -1);
+    EXPECT_EQ(seen_kind, 0);
+    client.set_timeouts(1000, 20);
+    int32_t result = 0;
+    EXPECT_EQ(client.request(kIpcKindDataSize, 0, result), IpcStatus::no_answer) << "access was given back";
+}
+
 TEST_F(IpcServerTest, InProcessRequestWithoutObjectsAnswersMinusOne) { EXPECT_EQ(server.Request(101, 0), -1); }
 
 TEST_F(IpcServerTest, RegisteredClientsAreWatchedAndAPidOfZeroIsGone) {

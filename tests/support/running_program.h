@@ -87,6 +87,16 @@ public:
         return false;
     }
 
+    // Waits up to timeout_ms for the text to appear on the program's standard output.
+    bool wait_for_output(const std::string& text, int timeout_ms) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (output().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     bool signal(int sig) const { return pid_ > 0 && kill(pid_, sig) == 0; }
 
     std::string output() const { return read(folder_ + "/stdout.txt"); }

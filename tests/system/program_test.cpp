@@ -166,11 +166,11 @@ TEST_F(ProgramTest, DebugStartNamesTheObjectsWithZerosAndShowsTheConsoleView) {
 TEST_F(ProgramTest, BothSwitchesWrittenTogetherTakeEffect) {
     DebugNamesLock lock;
     launch("Vostrel", "Kaldar", {"/autoinit/debug"}, /*debug_names=*/true);
-    EXPECT_EQ(ask(kIpcKindDataSize), 65536);
-    EXPECT_TRUE(exited_cleanly(end_program()));
-    EXPECT_NE(running.output().find("request 101 param 0: "), std::string::npos)
+    EXPECT_TRUE(running.wait_for_output("request 101 param 0: ", kReadyMs))
         << "\"/autoinit\" sends request 101 in-process:\n"
         << running.output();
+    EXPECT_EQ(ask(kIpcKindDataSize), 65536);
+    EXPECT_TRUE(exited_cleanly(end_program()));
 }
 
 TEST_F(ProgramTest, StaleObjectsOfItsNamesAreReplacedAtStart) {
@@ -180,7 +180,11 @@ TEST_F(ProgramTest, StaleObjectsOfItsNamesAreReplacedAtStart) {
     ASSERT_TRUE(stale.create(stale_base, 8));
     ASSERT_TRUE(stale.access().try_wait()) << "left busy by a program that died";
     stale.close();
-    launch("Quennet", "Telvar", {"/debug"}, /*debug_names=*/true);
+    ASSERT_TRUE(running.start("Quennet", folder.path(), {"/debug"}));
+    // The stale objects answer a connect too: wait for the banner of the new ones.
+    ASSERT_TRUE(running.wait_for_output(".Access\n", kReadyMs)) << running.output();
+    component_ = "Telvar";
+    ASSERT_EQ(client.connect("Telvar", 0), IpcStatus::ok);
     EXPECT_EQ(client.data_capacity(), 65537u);
     EXPECT_EQ(ask(kIpcKindDataSize), 65536);
     EXPECT_TRUE(exited_cleanly(end_program()));
