@@ -1,8 +1,11 @@
 // The engineering-tool service seen from a second process: the round trip of one
-// request to a running Quennet (started hidden from the ready program folder),
-// next to a bare two-process semaphore ping-pong over shared memory, measured in
-// the same run in alternating rounds; then the time from launching the program
-// with "/autoinit" to the first answered request.
+// request to a running Quennet (started hidden in a copy of the ready program
+// folder, the instrument started by request 101 first), next to a bare two-process
+// semaphore ping-pong over shared memory, measured in the same run in alternating
+// rounds; then the time from launching the program with "/autoinit" to the first
+// answered request. The request is 205, reading the value record of a float
+// parameter (UNIVERSAL_IP_PVFilterTime_01, selected with 203 first), unless the
+// options name another.
 // Goals: p50 at most 1.5 times the bare ping-pong, p99 under 1 ms; first answer
 // under 100 ms.
 //
@@ -12,8 +15,8 @@
 // CPU the benchmark starts on; --pin two puts the client on one CPU and the
 // program and the bare partner on another; --pin none leaves it to the scheduler.
 //
-// Usage: ipc_round_trip_bench [--requests 100000] [--kind -2] [--param 0]
-//            [--select <id sent with 203 first>] [--launches 20] [--pin one|two|none]
+// Usage: ipc_round_trip_bench [--requests 100000] [--kind 205] [--param 0]
+//            [--select <id sent with 203 first, -1 none>] [--launches 20] [--pin one|two|none]
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "bench/lateness.h"
+#include "data/common/data_set.h"
 #include "host/ipc_objects.h"
 #include "host/ipc_records.h"
 #include "platform/named_semaphore.h"
@@ -35,6 +39,8 @@
 namespace {
 
 constexpr int kRounds = 10;
+// The answer's data: a value record.
+uint8_t reply[kIpcValueRecordSize];
 constexpr int kReadyMs = 10000;
 
 // The bare ping-pong: a child answers each post of one semaphore with a post of
@@ -103,8 +109,8 @@ int other_cpu(int cpu) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    long requests = 100000, select = -1, launches = 20;
-    int32_t kind = kIpcKindDataSize, param = 0;
+    long requests = 100000, select = par_id("UNIVERSAL_IP_PVFilterTime_01"), launches = 20;
+    int32_t kind = kIpcKindGetParamValue, param = 0;
     std::string pin = "one";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
@@ -142,13 +148,18 @@ int main(int argc, char** argv) {
         TempFolder folder;
         RunningProgram program;
         IpcClient client;
-        if (!program.start("Quennet", folder.path(), {}) ||
+        if (!copy_ready_folder(folder.path()) || !program.start("Quennet", folder.path(), {}) ||
             connect_when_ready(client, "Telvar", static_cast<unsigned long>(program.pid()), kReadyMs) != IpcStatus::ok) {
             std::fprintf(stderr, "Quennet does not start (%s)\n", program.errors().c_str());
             return 1;
         }
         if (pin != "none") pin_to(client_cpu);
         int32_t result = 0;
+        // The instrument runs while the requests are measured.
+        if (client.request(kIpcKindLoadAndStart, 0, result) != IpcStatus::ok || result != 0) {
+            std::fprintf(stderr, "request 101 answered %d\n", result);
+            return 1;
+        }
         if (select >= 0 && (client.request(kIpcKindSelectParam, static_cast<int32_t>(select), result) != IpcStatus::ok ||
                             result != 0)) {
             std::fprintf(stderr, "request 203 for parameter %ld answered %d\n", select, result);
@@ -156,14 +167,14 @@ int main(int argc, char** argv) {
         }
         // Warm both up, then alternate rounds so that both see the same machine.
         for (int i = 0; i < 1000; ++i) {
-            client.request(kind, param, result);
+            client.request(kind, param, nullptr, 0, reply, sizeof reply, result);
             bare.exchange(kind);
         }
         const long per_round = requests / kRounds;
         for (int round = 0; round < kRounds; ++round) {
             for (long i = 0; i < per_round; ++i) {
                 const int64_t t0 = bench_now_ns();
-                if (client.request(kind, param, result) != IpcStatus::ok) {
+                if (client.request(kind, param, nullptr, 0, reply, sizeof reply, result) != IpcStatus::ok) {
                     std::fprintf(stderr, "request %d not answered\n", kind);
                     return 1;
                 }
@@ -178,7 +189,8 @@ int main(int argc, char** argv) {
                 bare_ns.push_back(bench_now_ns() - t0);
             }
         }
-        std::printf("last result of request %d: %d\n", kind, result);
+        std::printf("last result of request %d: %d (value %g)\n", kind, result,
+                    kind == kIpcKindGetParamValue ? ipc_get<float>(reply, kIpcValueValue) : 0.0);
         client.request(kIpcKindEnd, 0, result);
         int status;
         program.wait_for_exit(kReadyMs, status);
@@ -197,14 +209,14 @@ int main(int argc, char** argv) {
         RunningProgram program;
         IpcClient client;
         if (pin != "none") pin_to(partner_cpu);
-        const bool started = program.start("Quennet", folder.path(), {"/autoinit"});
+        const bool started = copy_ready_folder(folder.path()) && program.start("Quennet", folder.path(), {"/autoinit"});
         if (pin != "none") pin_to(client_cpu);
         if (!started) return 1;
         if (connect_when_ready(client, "Telvar", static_cast<unsigned long>(program.pid()), kReadyMs) != IpcStatus::ok)
             return 1;
         int32_t result = 0;
         if (select >= 0) client.request(kIpcKindSelectParam, static_cast<int32_t>(select), result);
-        if (client.request(kind, param, result) != IpcStatus::ok) return 1;
+        if (client.request(kind, param, nullptr, 0, reply, sizeof reply, result) != IpcStatus::ok) return 1;
         first_ns.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
                                                                                 program.started())
                                .count());

@@ -126,3 +126,20 @@ inline IpcStatus connect_when_ready(IpcClient& client, const std::string& compon
     }
     return s;
 }
+
+// Copies the whole ready program folder (both programs, their restart data, the
+// default data and the flash images) into folder, but the files named in leave_out,
+// so that the program started there runs the standard program.
+inline bool copy_ready_folder(const std::string& folder, const std::vector<std::string>& leave_out = {}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(RunningProgram::bin_dir(), ec)) {
+        const std::string name = entry.path().filename().string();
+        bool skip = false;
+        for (const std::string& n : leave_out) skip = skip || n == name;
+        if (skip) continue;
+        std::filesystem::copy_file(entry.path(), folder + "/" + name, std::filesystem::copy_options::overwrite_existing,
+                                   ec);
+        if (ec) return false;
+    }
+    return !ec;
+}

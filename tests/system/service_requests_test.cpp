@@ -58,11 +58,7 @@ protected:
     // the program hidden and connects.
     void launch(const ProgramCase& c, const std::vector<std::string>& args = {},
                 const std::vector<std::string>& leave_out = {}) {
-        for (const auto& entry : std::filesystem::directory_iterator(RunningProgram::bin_dir())) {
-            const std::string name = entry.path().filename().string();
-            if (std::find(leave_out.begin(), leave_out.end(), name) != leave_out.end()) continue;
-            std::filesystem::copy_file(entry.path(), folder.file(name));
-        }
+        ASSERT_TRUE(copy_ready_folder(folder.path(), leave_out)) << RunningProgram::bin_dir();
         ASSERT_TRUE(running.start(c.program, folder.path(), args)) << RunningProgram::bin_dir();
         ASSERT_EQ(connect_when_ready(ipc, c.component, static_cast<unsigned long>(running.pid()), kReadyMs),
                   IpcStatus::ok)
