@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,12 @@
 #include "params/hal.h"
 #include "params/param_access.h"
 #include "params/param_directory.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
 #include "tests/support/device_layout.h"
+#include "tests/support/kernel_fixture.h"
 #include "tests/support/store_fixture.h"
+#include "tools/assembler/program_assembler.h"
+#include "tools/standard_program/standard_program.h"
 
 namespace {
 
@@ -555,6 +561,79 @@ TEST_F(SimSettingsTest, ABlockOfAnotherTypeRegistersNothing) {
     for (const auto& row : sim_io_table) {
         for (const SimCell& c : row) EXPECT_EQ(c.place, SIM_PLACE_NONE);
     }
+}
+
+// The cells that registration takes from a block's connectors, checked against the
+// standard program as the build generates it from the connector lists and the
+// wiring table: each registered cell is the one the program names.
+class SimStandardProgramTest : public KernelTest {
+protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        sim_power_on_reset();
+        rt_raise_event(kEventShellInit, 0, nullptr);
+        res_free_all();
+        res_reset();
+        fb_power_on_reset();
+        std::string error;
+        ASSERT_TRUE(stdprog_generate({"connectors", table("connectors.txt")}, {"wiring", table("wiring.txt")},
+                                     &source, &error))
+            << error;
+        ASSERT_TRUE(asm_load(source.text, &program, &error)) << error;
+        fb_layout_instances(1);
+    }
+    void TearDown() override {
+        sim_power_on_reset();
+        res_free_all();
+        res_reset();
+        fb_power_on_reset();
+        KernelTest::TearDown();
+    }
+    static std::string table(const std::string& name) {
+        std::ifstream in(std::string(STANDARD_PROGRAM_DIR) + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void expect_cell(uint32_t row, uint32_t cell, const std::string& name) const {
+        const SimCell& c = sim_io_table[row][cell];
+        EXPECT_EQ(c.place, SIM_PLACE_TARGET) << name;
+        EXPECT_EQ(c.at, asm_cell(program, name)) << "row " << row << " cell " << cell << ": " << name;
+    }
+
+    StdProgram source;
+    AsmProgram program;
+};
+
+TEST_F(SimStandardProgramTest, TheLoopsPowersAndDeviationAreTheProgramsCells) {
+    sim_register_block_io(fb_context_by_index(OBJ_LOOP_1));
+    sim_register_block_io(fb_context_by_index(OBJ_LOOP_2));
+
+    expect_cell(0, SIM_PRI_POWER, "ORLA_CONTROL_93.PriPower");
+    expect_cell(0, SIM_SEC_POWER, "ORLA_CONTROL_93.SecPower");
+    expect_cell(0, SIM_NORM_DEV, "L1_DEV");
+    expect_cell(1, SIM_PRI_POWER, "ORLA_CONTROL_96.PriPower");
+    expect_cell(1, SIM_SEC_POWER, "ORLA_CONTROL_96.SecPower");
+    expect_cell(1, SIM_NORM_DEV, "L2_DEV");
+}
+
+TEST_F(SimStandardProgramTest, TheProgrammersSetPointsEventsAndRunningAreTheProgramsCells) {
+    sim_register_block_io(fb_context_by_index(OBJ_PROFILER));
+
+    expect_cell(0, SIM_SP, "PROFILER_132.SP_1");
+    expect_cell(0, SIM_SP_MIN, "SP_LIMITS_75.SPMin");
+    expect_cell(0, SIM_SP_MAX, "SP_LIMITS_75.SPMax");
+    expect_cell(1, SIM_SP, "PROFILER_132.SP_2");
+    expect_cell(1, SIM_SP_MIN, "SP_LIMITS_76.SPMin");
+    expect_cell(1, SIM_SP_MAX, "SP_LIMITS_76.SPMax");
+    for (uint32_t e = 0; e < 5; ++e) expect_cell(0, SIM_EV_1 + e, "PROFILER_132.Ev" + std::to_string(e + 1));
+    expect_cell(0, SIM_RUNNING, "PROFILER_132.Running");
+}
+
+TEST_F(SimStandardProgramTest, EachAlarmsOutputIsTheProgramsCell) {
+    for (uint16_t n = 0; n < 7; ++n) sim_register_block_io(fb_context_by_index(OBJ_ALARM_1 + n));
+
+    for (uint32_t n = 0; n < 7; ++n) expect_cell(0, SIM_ALARM_1 + n, "ALARMS_" + std::to_string(99 + n) + ".Alarm");
 }
 
 TEST_F(SimIoTest, ToCelsiusConvertsUnlessTheInputIsInFahrenheit) {
