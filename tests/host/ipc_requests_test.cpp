@@ -269,11 +269,12 @@ TEST_F(IpcRequestTest, AQueuedWriteReachesTheHeaderSlotWithItsChecksum) {
 
     StoreHeader h;
     std::memcpy(&h, nv_eeprom_image + kStoreHeaderOffset, sizeof h);
-    EXPECT_EQ(h.slots[0].address, kStoreRecordsOffset + offsetof(FixParams, mask));
+    const uint16_t address = h.slots[0].address, checksum = h.checksum;  // packed fields: read, not bound
+    EXPECT_EQ(address, kStoreRecordsOffset + offsetof(FixParams, mask));
     EXPECT_EQ(h.slots[0].length, 2);
     EXPECT_EQ(h.slots[0].value[0], 0x55);
     EXPECT_EQ(h.slots[0].value[1], 0x01);
-    EXPECT_EQ(h.checksum, fb_store_checksum(nv_eeprom_image + kStoreHeaderOffset, 50));
+    EXPECT_EQ(checksum, fb_store_checksum(nv_eeprom_image + kStoreHeaderOffset, 50));
 }
 
 TEST_F(IpcRequestTest, FloatValuesTravelAsFloats) {
