@@ -373,6 +373,54 @@ TEST(DataSetTexts, TranslationsAreNotCopiesOfTheEnglishText) {
     EXPECT_COMPLETE(faults);
 }
 
+// The glossary's whole texts (rows marked `text`, one meaning only): wherever list A
+// has that English text, its translations are the glossary's. A text still carrying
+// its English copy is left to the check above.
+struct GlossaryText {
+    std::string english;
+    std::string translation[LANG_COUNT];
+};
+
+std::vector<GlossaryText> glossary_texts() {
+    std::vector<GlossaryText> out;
+    std::ifstream in(GLOSSARY_FILE);
+    std::string line;
+    std::getline(in, line);  // header
+    const uint8_t column_language[] = {LANG_DE, LANG_FR, LANG_IT, LANG_ES};
+    while (std::getline(in, line)) {
+        const std::vector<std::string> cols = split(line, "\t");
+        if (cols.size() < 6 || cols[0].find(" (") != std::string::npos) continue;
+        const std::vector<std::string> notes = split(cols[5], " | ");
+        if (std::find(notes.begin(), notes.end(), "text") == notes.end()) continue;
+        GlossaryText g;
+        g.english = to_cp1252(cols[0]);
+        for (int k = 0; k < 4; ++k) g.translation[column_language[k]] = to_cp1252(cols[1 + k]);
+        out.push_back(g);
+    }
+    return out;
+}
+
+TEST(DataSetTexts, TranslationsFollowTheGlossary) {
+    const std::vector<GlossaryText> glossary = glossary_texts();
+    ASSERT_FALSE(glossary.empty());
+    Faults faults;
+    for (int id = 0; id < kTextCount; ++id) {
+        if (!text_defined[id]) continue;
+        const char* english = text_a(LANG_EN, id);
+        for (const GlossaryText& g : glossary) {
+            if (g.english != english) continue;
+            for (uint8_t l = 0; l < LANG_COUNT; ++l) {
+                if (l == LANG_EN || std::strcmp(text_a(l, id), english) == 0) continue;
+                if (g.translation[l] != text_a(l, id)) {
+                    faults.add("text " + std::to_string(id) + " (" + kLanguageName[l] + ") " + quoted(text_a(l, id)) +
+                               ": the glossary has " + quoted(g.translation[l].c_str()));
+                }
+            }
+        }
+    }
+    EXPECT_NO_FAULTS(faults);
+}
+
 // The allowance itself: terms the glossary keeps pass, ordinary words do not.
 TEST(DataSetTexts, GlossaryKeepsUnitsSymbolsAndItsMarkedTerms) {
     EXPECT_TRUE(may_equal_english(LANG_DE, "PV1"));
