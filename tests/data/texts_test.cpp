@@ -185,11 +185,19 @@ bool digits(const std::string& w) {
     return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// One word of a text that may stay English: a kept word, a symbol or unit, a number, a
-// number with a unit ("20mA") or a symbol with a number ("PV1", "AL7").
+bool has_letter_or_digit(const std::string& w) {
+    return std::any_of(w.begin(), w.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0xC0;
+    });
+}
+
+// One word of a text that may stay English: signs only ("#"), a kept word, a symbol
+// or unit, a number, a number with a unit ("20mA") or a symbol with a number ("PV1",
+// "AL7").
 bool word_may_stay(uint8_t l, const std::string& w) {
     const SameAsEnglish& s = same_as_english();
-    if (digits(w) || s.symbols.count(w) || s.kept[l].count(lower(w))) return true;
+    if (!has_letter_or_digit(w) || digits(w) || s.symbols.count(w) || s.kept[l].count(lower(w))) return true;
     const size_t first_letter = w.find_first_not_of("0123456789");
     if (first_letter > 0 && first_letter != std::string::npos && s.symbols.count(w.substr(first_letter))) return true;
     const size_t last_letter = w.find_last_not_of("0123456789");
@@ -429,6 +437,7 @@ TEST(DataSetTexts, GlossaryKeepsUnitsSymbolsAndItsMarkedTerms) {
     EXPECT_TRUE(may_equal_english(LANG_DE, "Standard"));   // keep: de fr it
     EXPECT_TRUE(may_equal_english(LANG_ES, "Hardware"));
     EXPECT_TRUE(may_equal_english(LANG_FR, "  SEC"));
+    EXPECT_TRUE(may_equal_english(LANG_ES, "#"));
     EXPECT_FALSE(may_equal_english(LANG_DE, "  SEC"));
     EXPECT_FALSE(may_equal_english(LANG_DE, "No"));          // NO the ratio constant is exact case
     EXPECT_FALSE(may_equal_english(LANG_ES, "Standard"));
