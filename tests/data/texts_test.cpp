@@ -106,6 +106,32 @@ std::vector<std::string> words(const std::string& s) {
     return out;
 }
 
+// One row of the glossary: the English term or text, its translations (Windows-1252)
+// and its notes.
+struct GlossaryRow {
+    std::string english;
+    std::string translation[LANG_COUNT];
+    std::vector<std::string> notes;
+};
+
+std::vector<GlossaryRow> glossary_rows() {
+    std::vector<GlossaryRow> out;
+    std::ifstream in(GLOSSARY_FILE);
+    std::string line;
+    std::getline(in, line);  // header
+    const uint8_t column_language[] = {LANG_DE, LANG_FR, LANG_IT, LANG_ES};
+    while (std::getline(in, line)) {
+        const std::vector<std::string> cols = split(line, "\t");
+        if (cols.size() < 6) continue;
+        GlossaryRow g;
+        g.english = to_cp1252(cols[0]);
+        for (int k = 0; k < 4; ++k) g.translation[column_language[k]] = to_cp1252(cols[1 + k]);
+        g.notes = split(cols[5], " | ");
+        out.push_back(g);
+    }
+    return out;
+}
+
 // What a translation may share with the English text: symbols, units and codes the
 // same in every language (exact case), and per language the words the glossary keeps
 // (any case).
@@ -149,23 +175,15 @@ SameAsEnglish load_same_as_english() {
 
     // The glossary's keep: markers (the language's own term, kept whole and by word)
     // and symbol: markers.
-    std::ifstream in(GLOSSARY_FILE);
-    std::string line;
-    std::getline(in, line);  // header
-    const uint8_t column_language[] = {LANG_DE, LANG_FR, LANG_IT, LANG_ES};
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cols = split(line, "\t");
-        if (cols.size() < 6) continue;
-        for (const std::string& seg : split(cols[5], " | ")) {
+    for (const GlossaryRow& g : glossary_rows()) {
+        for (const std::string& seg : g.notes) {
             if (seg.rfind("symbol: ", 0) == 0) {
-                const std::string sym = seg.substr(8, seg.find_first_of(" (", 8) - 8);
-                s.symbols.insert(to_cp1252(sym));
+                s.symbols.insert(seg.substr(8, seg.find_first_of(" (", 8) - 8));
             } else if (seg.rfind("keep: ", 0) == 0) {
                 for (const std::string& code : split(seg.substr(6), " ")) {
-                    for (int k = 0; k < 4; ++k) {
-                        const uint8_t l = column_language[k];
-                        if (code != kLanguageName[l]) continue;
-                        const std::string term = lower(to_cp1252(cols[1 + k]));
+                    for (uint8_t l = 0; l < LANG_COUNT; ++l) {
+                        if (l == LANG_EN || code != kLanguageName[l]) continue;
+                        const std::string term = lower(g.translation[l]);
                         s.kept[l].insert(term);
                         for (const std::string& w : words(term)) s.kept[l].insert(w);
                     }
@@ -381,41 +399,21 @@ TEST(DataSetTexts, TranslationsAreNotCopiesOfTheEnglishText) {
     EXPECT_COMPLETE(faults);
 }
 
-// The glossary's whole texts (rows marked `text`, one meaning only): wherever list A
+// The glossary's whole texts (rows marked `text`): wherever list A
 // has that English text, its translations are the glossary's. A text still carrying
 // its English copy is left to the check above.
-struct GlossaryText {
-    std::string english;
-    std::string translation[LANG_COUNT];
-};
-
-std::vector<GlossaryText> glossary_texts() {
-    std::vector<GlossaryText> out;
-    std::ifstream in(GLOSSARY_FILE);
-    std::string line;
-    std::getline(in, line);  // header
-    const uint8_t column_language[] = {LANG_DE, LANG_FR, LANG_IT, LANG_ES};
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cols = split(line, "\t");
-        if (cols.size() < 6 || cols[0].find(" (") != std::string::npos) continue;
-        const std::vector<std::string> notes = split(cols[5], " | ");
-        if (std::find(notes.begin(), notes.end(), "text") == notes.end()) continue;
-        GlossaryText g;
-        g.english = to_cp1252(cols[0]);
-        for (int k = 0; k < 4; ++k) g.translation[column_language[k]] = to_cp1252(cols[1 + k]);
-        out.push_back(g);
-    }
-    return out;
-}
-
 TEST(DataSetTexts, TranslationsFollowTheGlossary) {
-    const std::vector<GlossaryText> glossary = glossary_texts();
-    ASSERT_FALSE(glossary.empty());
+    std::vector<GlossaryRow> texts;
+    for (const GlossaryRow& g : glossary_rows()) {
+        // A term with its sense in brackets ("OPEN (input status)") matches no text.
+        if (std::find(g.notes.begin(), g.notes.end(), "text") != g.notes.end()) texts.push_back(g);
+    }
+    ASSERT_FALSE(texts.empty());
     Faults faults;
     for (int id = 0; id < kTextCount; ++id) {
         if (!text_defined[id]) continue;
         const char* english = text_a(LANG_EN, id);
-        for (const GlossaryText& g : glossary) {
+        for (const GlossaryRow& g : texts) {
             if (g.english != english) continue;
             for (uint8_t l = 0; l < LANG_COUNT; ++l) {
                 if (l == LANG_EN || std::strcmp(text_a(l, id), english) == 0) continue;
