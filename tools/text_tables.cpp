@@ -249,8 +249,19 @@ void read_text_list(const fs::path& dir, std::vector<Text>* texts, std::map<std:
             if (!ok) continue;
             Text& slot = (*texts)[id];
             if (slot.present) {
+                // Rows of one id agree; a cell still marked untranslated takes the
+                // translation another row gives.
                 bool same = slot.name == t.name;
-                for (int l = 0; l < kLanguages; ++l) same = same && slot.raw[l] == t.raw[l];
+                for (int l = 0; l < kLanguages && same; ++l) {
+                    if (slot.raw[l] == t.raw[l] || t.untranslated[l]) continue;
+                    if (slot.untranslated[l]) {
+                        slot.raw[l] = t.raw[l];
+                        slot.cp[l] = t.cp[l];
+                        slot.untranslated[l] = false;
+                        continue;
+                    }
+                    same = false;
+                }
                 if (!same) fault(where, "text " + std::to_string(id) + " differs from its row at " + slot.source);
                 continue;
             }

@@ -106,6 +106,32 @@ std::vector<std::string> words(const std::string& s) {
     return out;
 }
 
+// One row of the glossary: the English term or text, its translations (Windows-1252)
+// and its notes.
+struct GlossaryRow {
+    std::string english;
+    std::string translation[LANG_COUNT];
+    std::vector<std::string> notes;
+};
+
+std::vector<GlossaryRow> glossary_rows() {
+    std::vector<GlossaryRow> out;
+    std::ifstream in(GLOSSARY_FILE);
+    std::string line;
+    std::getline(in, line);  // header
+    const uint8_t column_language[] = {LANG_DE, LANG_FR, LANG_IT, LANG_ES};
+    while (std::getline(in, line)) {
+        const std::vector<std::string> cols = split(line, "\t");
+        if (cols.size() < 6) continue;
+        GlossaryRow g;
+        g.english = to_cp1252(cols[0]);
+        for (int k = 0; k < 4; ++k) g.translation[column_language[k]] = to_cp1252(cols[1 + k]);
+        g.notes = split(cols[5], " | ");
+        out.push_back(g);
+    }
+    return out;
+}
+
 // What a translation may share with the English text: symbols, units and codes the
 // same in every language (exact case), and per language the words the glossary keeps
 // (any case).
@@ -149,23 +175,15 @@ SameAsEnglish load_same_as_english() {
 
     // The glossary's keep: markers (the language's own term, kept whole and by word)
     // and symbol: markers.
-    std::ifstream in(GLOSSARY_FILE);
-    std::string line;
-    std::getline(in, line);  // header
-    const uint8_t column_language[] = {LANG_DE, LANG_FR, LANG_IT, LANG_ES};
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cols = split(line, "\t");
-        if (cols.size() < 6) continue;
-        for (const std::string& seg : split(cols[5], " | ")) {
+    for (const GlossaryRow& g : glossary_rows()) {
+        for (const std::string& seg : g.notes) {
             if (seg.rfind("symbol: ", 0) == 0) {
-                const std::string sym = seg.substr(8, seg.find_first_of(" (", 8) - 8);
-                s.symbols.insert(to_cp1252(sym));
+                s.symbols.insert(seg.substr(8, seg.find_first_of(" (", 8) - 8));
             } else if (seg.rfind("keep: ", 0) == 0) {
                 for (const std::string& code : split(seg.substr(6), " ")) {
-                    for (int k = 0; k < 4; ++k) {
-                        const uint8_t l = column_language[k];
-                        if (code != kLanguageName[l]) continue;
-                        const std::string term = lower(to_cp1252(cols[1 + k]));
+                    for (uint8_t l = 0; l < LANG_COUNT; ++l) {
+                        if (l == LANG_EN || code != kLanguageName[l]) continue;
+                        const std::string term = lower(g.translation[l]);
                         s.kept[l].insert(term);
                         for (const std::string& w : words(term)) s.kept[l].insert(w);
                     }
@@ -185,11 +203,19 @@ bool digits(const std::string& w) {
     return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// One word of a text that may stay English: a kept word, a symbol or unit, a number, a
-// number with a unit ("20mA") or a symbol with a number ("PV1", "AL7").
+bool has_letter_or_digit(const std::string& w) {
+    return std::any_of(w.begin(), w.end(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0xC0;
+    });
+}
+
+// One word of a text that may stay English: signs only ("#"), a kept word, a symbol
+// or unit, a number, a number with a unit ("20mA") or a symbol with a number ("PV1",
+// "AL7").
 bool word_may_stay(uint8_t l, const std::string& w) {
     const SameAsEnglish& s = same_as_english();
-    if (digits(w) || s.symbols.count(w) || s.kept[l].count(lower(w))) return true;
+    if (!has_letter_or_digit(w) || digits(w) || s.symbols.count(w) || s.kept[l].count(lower(w))) return true;
     const size_t first_letter = w.find_first_not_of("0123456789");
     if (first_letter > 0 && first_letter != std::string::npos && s.symbols.count(w.substr(first_letter))) return true;
     const size_t last_letter = w.find_last_not_of("0123456789");
@@ -373,6 +399,34 @@ TEST(DataSetTexts, TranslationsAreNotCopiesOfTheEnglishText) {
     EXPECT_COMPLETE(faults);
 }
 
+// The glossary's whole texts (rows marked `text`): wherever list A
+// has that English text, its translations are the glossary's. A text still carrying
+// its English copy is left to the check above.
+TEST(DataSetTexts, TranslationsFollowTheGlossary) {
+    std::vector<GlossaryRow> texts;
+    for (const GlossaryRow& g : glossary_rows()) {
+        // A term with its sense in brackets ("OPEN (input status)") matches no text.
+        if (std::find(g.notes.begin(), g.notes.end(), "text") != g.notes.end()) texts.push_back(g);
+    }
+    ASSERT_FALSE(texts.empty());
+    Faults faults;
+    for (int id = 0; id < kTextCount; ++id) {
+        if (!text_defined[id]) continue;
+        const char* english = text_a(LANG_EN, id);
+        for (const GlossaryRow& g : texts) {
+            if (g.english != english) continue;
+            for (uint8_t l = 0; l < LANG_COUNT; ++l) {
+                if (l == LANG_EN || std::strcmp(text_a(l, id), english) == 0) continue;
+                if (g.translation[l] != text_a(l, id)) {
+                    faults.add("text " + std::to_string(id) + " (" + kLanguageName[l] + ") " + quoted(text_a(l, id)) +
+                               ": the glossary has " + quoted(g.translation[l].c_str()));
+                }
+            }
+        }
+    }
+    EXPECT_NO_FAULTS(faults);
+}
+
 // The allowance itself: terms the glossary keeps pass, ordinary words do not.
 TEST(DataSetTexts, GlossaryKeepsUnitsSymbolsAndItsMarkedTerms) {
     EXPECT_TRUE(may_equal_english(LANG_DE, "PV1"));
@@ -381,6 +435,7 @@ TEST(DataSetTexts, GlossaryKeepsUnitsSymbolsAndItsMarkedTerms) {
     EXPECT_TRUE(may_equal_english(LANG_DE, "Standard"));   // keep: de fr it
     EXPECT_TRUE(may_equal_english(LANG_ES, "Hardware"));
     EXPECT_TRUE(may_equal_english(LANG_FR, "  SEC"));
+    EXPECT_TRUE(may_equal_english(LANG_ES, "#"));
     EXPECT_FALSE(may_equal_english(LANG_DE, "  SEC"));
     EXPECT_FALSE(may_equal_english(LANG_DE, "No"));          // NO the ratio constant is exact case
     EXPECT_FALSE(may_equal_english(LANG_ES, "Standard"));

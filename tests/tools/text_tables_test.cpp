@@ -86,6 +86,27 @@ TEST_F(TextTablesTool, DisagreeingRowsFailNamingBothFiles) {
     EXPECT_NE(errors.find("a.tsv:2"), std::string::npos) << errors;
 }
 
+// A text that two types use: a file that has not translated it yet takes the other
+// file's translation, so each file can be translated on its own.
+TEST_F(TextTablesTool, UntranslatedCellOfASharedTextTakesTheOtherRowsTranslation) {
+    folder.write("texts/a.tsv", std::string(kHeader) + "131\tEnabled\t=en\tEnabled\t=en\t=en\t=en\n");
+    folder.write("texts/b.tsv", std::string(kHeader) + "131\tEnabled\tAktiviert\tEnabled\t=en\tAbilitato\t=en\n");
+    folder.write("texts/c.tsv", std::string(kHeader) + "131\tEnabled\t=en\tEnabled\t=en\t=en\tActivado\n");
+    ASSERT_EQ(run(), 0) << errors;
+    const std::string out = output("text_tables.cpp");
+    EXPECT_NE(out.find("'\\101','\\153','\\164','\\151','\\166','\\151','\\145','\\162','\\164','\\000',  // 131"),
+              std::string::npos);  // "Aktiviert" in German
+    EXPECT_NE(out.find("'\\101','\\143','\\164','\\151','\\166','\\141','\\144','\\157','\\000',  // 131"),
+              std::string::npos);  // "Activado" in Spanish
+}
+
+TEST_F(TextTablesTool, TwoDifferentTranslationsOfASharedTextFail) {
+    folder.write("texts/a.tsv", std::string(kHeader) + "131\tEnabled\tAktiv\tEnabled\t=en\t=en\t=en\n");
+    folder.write("texts/b.tsv", std::string(kHeader) + "131\tEnabled\tAktiviert\tEnabled\t=en\t=en\t=en\n");
+    EXPECT_EQ(run(), 1);
+    EXPECT_NE(errors.find("b.tsv:2: text 131 differs from its row at"), std::string::npos) << errors;
+}
+
 TEST_F(TextTablesTool, NameGivenToTwoIdsFails) {
     folder.write("texts/a.tsv", std::string(kHeader) + "1\tOn\t=en\tOn\t=en\t=en\t=en\n2\tOn\t=en\tOn!\t=en\t=en\t=en\n");
     EXPECT_EQ(run(), 1);
