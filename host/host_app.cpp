@@ -1,6 +1,18 @@
 #include "host/host_app.h"
 
-#include "platform/message_loop.h"
+#include <cstdio>
+#include <mutex>
+
+#include "TargetWin/Runtime/TUMA77XX/d_shell/model_lock.h"
+#include "TargetWin/Runtime/TUMA77XX/d_shell/runtime_thread.h"
+
+namespace {
+
+// The request dispatcher of the engineering-tool service. Until the request
+// handlers are linked in here, the server answers only its own kinds.
+constexpr IpcRequestCallback kRequestDispatcher = nullptr;
+
+}  // namespace
 
 HostSwitches host_parse_switches(int argc, char** argv) {
     std::string line;
@@ -14,16 +26,55 @@ HostSwitches host_parse_switches(int argc, char** argv) {
     return s;
 }
 
+CMainFrame::CMainFrame(const ProgramSettings& settings, const HostSwitches& switches, IpcRequestCallback dispatcher)
+    : settings_(settings), switches_(switches), dispatcher_(dispatcher) {
+    server_.set_owner(&loop_);
+    server_.set_fixed_name(switches_.debug);
+    if (switches_.debug) server_.set_console(stdout);
+}
+
+void CMainFrame::OnStartServer(intptr_t wparam) {
+    const int created = server_.Create(settings_.component_name, kIpcDataSize, dispatcher_);
+    if (switches_.debug) {
+        if (created != 0) {
+            const std::string& base = server_.base_name();
+            std::printf("%s: shared-memory service of %s\n", settings_.program_name, settings_.component_name);
+            for (IpcObject o : {IpcObject::memory, IpcObject::request, IpcObject::ack, IpcObject::access})
+                std::printf("  %s\n", ipc_object_name(base, o).c_str());
+        } else {
+            std::printf("%s: the shared-memory service could not be created\n", settings_.program_name);
+        }
+        std::fflush(stdout);
+    }
+    if (created != 0 && wparam != 0) server_.Request(kIpcKindLoadAndStart, 0);
+}
+
+void CMainFrame::OnClose() {
+    // No request handler may be left waiting for the model lock while it is held.
+    server_.StopThreads();
+    rt_stop_thread();
+    std::lock_guard<std::mutex> lock(rt_model_lock());
+    server_.Close();
+    if (switches_.debug) {
+        std::printf("%s: closed\n", settings_.program_name);
+        std::fflush(stdout);
+    }
+}
+
+int CMainFrame::Run() {
+    loop_.route_close_signals();
+    loop_.post({plat::kMsgUser, switches_.autoinit ? 1 : 0, 0});
+    for (;;) {
+        const plat::Message m = loop_.get();
+        if (m.id == plat::kMsgClose) break;
+        if (m.id == plat::kMsgUser) OnStartServer(m.wparam);
+    }
+    OnClose();
+    return 0;
+}
+
 int host_run(const ProgramSettings& settings, int argc, char** argv) {
     prog_select(settings);
-    const HostSwitches switches = host_parse_switches(argc, argv);
-    (void)switches;
-
-    plat::MessageLoop loop;
-    loop.route_close_signals();
-    for (;;) {
-        const plat::Message m = loop.get();
-        if (m.id == plat::kMsgClose) break;
-    }
-    return 0;
+    CMainFrame frame(settings, host_parse_switches(argc, argv), kRequestDispatcher);
+    return frame.Run();
 }

@@ -44,6 +44,8 @@ bool process_alive(pid_t pid) {
     return !is_zombie(pid);
 }
 
+pid_t current_process_id() { return getpid(); }
+
 ProcessWatch::~ProcessWatch() {
     if (pidfd_ >= 0) close(pidfd_);
 }

@@ -27,4 +27,7 @@ private:
 // One look at a pid without keeping a descriptor.
 bool process_alive(pid_t pid);
 
+// This process's id.
+pid_t current_process_id();
+
 }  // namespace plat

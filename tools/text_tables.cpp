@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/cp1252.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,24 +45,6 @@ void fault(const std::string& where, const std::string& what) {
 
 std::string at(const fs::path& file, int line) { return file.string() + ":" + std::to_string(line); }
 
-// Code points 0x80..0x9F of Windows-1252; 0 where the code page has no character.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-std::optional<uint8_t> to_cp1252(uint32_t cp) {
-    if (cp == '\n' || cp == '\t') return static_cast<uint8_t>(cp);
-    if (cp < 0x20 || cp == 0x7F) return std::nullopt;
-    if (cp < 0x80) return static_cast<uint8_t>(cp);
-    if (cp >= 0xA0 && cp <= 0xFF) return static_cast<uint8_t>(cp);
-    for (int i = 0; i < 32; ++i) {
-        if (kCp1252High[i] != 0 && kCp1252High[i] == cp) return static_cast<uint8_t>(0x80 + i);
-    }
-    return std::nullopt;
-}
-
 // Decodes the table escapes and converts UTF-8 to Windows-1252.
 bool convert_cell(const std::string& cell, const std::string& where, std::string* out) {
     out->clear();
@@ -68,7 +52,6 @@ bool convert_cell(const std::string& cell, const std::string& where, std::string
     while (i < cell.size()) {
         const unsigned char c = static_cast<unsigned char>(cell[i]);
         uint32_t cp = 0;
-        int extra = 0;
         if (c == '\\') {
             if (i + 1 >= cell.size()) {
                 fault(where, "a lone backslash at column " + std::to_string(i + 1));
@@ -84,27 +67,12 @@ bool convert_cell(const std::string& cell, const std::string& where, std::string
             }
             i += 2;
         } else {
-            if (c < 0x80) cp = c, extra = 0;
-            else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, extra = 1;
-            else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, extra = 2;
-            else if ((c & 0xF8) == 0xF0) cp = c & 0x07, extra = 3;
-            else {
-                fault(where, "invalid UTF-8 at column " + std::to_string(i + 1));
+            const Utf8Step step = utf8_decode(cell, i, cp);
+            if (step != Utf8Step::ok) {
+                fault(where, std::string(step == Utf8Step::truncated ? "truncated" : "invalid") +
+                                 " UTF-8 at column " + std::to_string(i + 1));
                 return false;
             }
-            if (extra != 0 && i + extra >= cell.size()) {
-                fault(where, "truncated UTF-8 at column " + std::to_string(i + 1));
-                return false;
-            }
-            for (int k = 1; k <= extra; ++k) {
-                const unsigned char n = static_cast<unsigned char>(cell[i + k]);
-                if ((n & 0xC0) != 0x80) {
-                    fault(where, "invalid UTF-8 at column " + std::to_string(i + 1));
-                    return false;
-                }
-                cp = (cp << 6) | (n & 0x3F);
-            }
-            i += 1 + extra;
         }
         const std::optional<uint8_t> b = to_cp1252(cp);
         if (!b) {

@@ -1,0 +1,141 @@
+#include "host/ipc_objects.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the shared block is little-endian");
+
+std::string ipc_base_name(const char* component, unsigned long id) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08lX", id);
+    return std::string("CServerApp::") + component + suffix;
+}
+
+std::string ipc_object_name(const std::string& base, IpcObject object) {
+    static const char* const kSuffix[] = {".Memory", ".Request", ".Ack", ".Access"};
+    return "/" + base + kSuffix[static_cast<int>(object)];
+}
+
+bool IpcObjects::create(const std::string& base, int32_t data_size) {
+    close();
+    if (data_size < 0) return false;
+    // create() of each removes a stale object of the same name first.
+    const bool made = memory_.create(ipc_object_name(base, IpcObject::memory), ipc_memory_size(data_size)) &&
+                      request_.create(ipc_object_name(base, IpcObject::request), 0) &&
+                      ack_.create(ipc_object_name(base, IpcObject::ack), 0) &&
+                      access_.create(ipc_object_name(base, IpcObject::access), 1);
+    if (!made) {
+        close();
+        unlink(base);
+    }
+    return made;
+}
+
+IpcStatus IpcObjects::open(const std::string& base) {
+    close();
+    if (!memory_.open(ipc_object_name(base, IpcObject::memory)) ||
+        !request_.open(ipc_object_name(base, IpcObject::request)) ||
+        !ack_.open(ipc_object_name(base, IpcObject::ack)) ||
+        !access_.open(ipc_object_name(base, IpcObject::access))) {
+        close();
+        return IpcStatus::not_running;
+    }
+    if (memory_.size() <= kIpcDataOffset) {
+        close();
+        return IpcStatus::failed;
+    }
+    return IpcStatus::ok;
+}
+
+void IpcObjects::close() {
+    memory_.close();
+    request_.close();
+    ack_.close();
+    access_.close();
+}
+
+void IpcObjects::unlink(const std::string& base) {
+    plat::SharedMemory::unlink(ipc_object_name(base, IpcObject::memory));
+    plat::NamedSemaphore::unlink(ipc_object_name(base, IpcObject::request));
+    plat::NamedSemaphore::unlink(ipc_object_name(base, IpcObject::ack));
+    plat::NamedSemaphore::unlink(ipc_object_name(base, IpcObject::access));
+}
+
+uint8_t* IpcObjects::data() const {
+    return memory_.is_open() ? static_cast<uint8_t*>(memory_.data()) + kIpcDataOffset : nullptr;
+}
+
+size_t IpcObjects::data_capacity() const { return memory_.is_open() ? memory_.size() - kIpcDataOffset : 0; }
+
+int32_t IpcObjects::load(size_t offset) const {
+    int32_t v = 0;
+    if (memory_.is_open()) std::memcpy(&v, static_cast<const uint8_t*>(memory_.data()) + offset, sizeof v);
+    return v;
+}
+
+void IpcObjects::store(size_t offset, int32_t v) {
+    if (memory_.is_open()) std::memcpy(static_cast<uint8_t*>(memory_.data()) + offset, &v, sizeof v);
+}
+
+namespace {
+
+IpcStatus status_of(plat::WaitResult w) {
+    switch (w) {
+    case plat::WaitResult::signalled: return IpcStatus::ok;
+    case plat::WaitResult::timed_out: return IpcStatus::no_answer;
+    case plat::WaitResult::failed: break;
+    }
+    return IpcStatus::failed;
+}
+
+}  // namespace
+
+IpcStatus IpcObjects::acquire(uint32_t timeout_ms) {
+    if (!is_open()) return IpcStatus::failed;
+    const IpcStatus s = status_of(access_.wait_for(timeout_ms));
+    return s == IpcStatus::no_answer ? IpcStatus::busy : s;
+}
+
+IpcStatus IpcObjects::send(int32_t kind, int32_t param, const void* in, size_t in_size) {
+    if (!is_open() || in_size > data_capacity()) return IpcStatus::failed;
+    // An answer that came after an earlier client gave up must not pass for ours.
+    while (ack_.try_wait()) {
+    }
+    set_kind(kind);
+    set_param(param);
+    set_result(-1);
+    if (in_size > 0) std::memcpy(data(), in, in_size);
+    return request_.post() ? IpcStatus::ok : IpcStatus::failed;
+}
+
+IpcStatus IpcObjects::receive(void* out, size_t out_size, uint32_t ack_timeout_ms, int32_t& result) {
+    result = -1;
+    if (!is_open() || out_size > data_capacity()) return IpcStatus::failed;
+    const IpcStatus s = status_of(ack_.wait_for(ack_timeout_ms));
+    if (s != IpcStatus::ok) return s;
+    result = this->result();
+    if (out_size > 0) std::memcpy(out, data(), out_size);
+    return IpcStatus::ok;
+}
+
+IpcStatus IpcObjects::exchange(int32_t kind, int32_t param, const void* in, size_t in_size, void* out,
+                               size_t out_size, uint32_t ack_timeout_ms, int32_t& result) {
+    result = -1;
+    if (out_size > data_capacity()) return IpcStatus::failed;
+    const IpcStatus sent = send(kind, param, in, in_size);
+    return sent == IpcStatus::ok ? receive(out, out_size, ack_timeout_ms, result) : sent;
+}
+
+void IpcObjects::release() { access_.post(); }
+
+IpcStatus IpcObjects::transact(int32_t kind, int32_t param, const void* in, size_t in_size, void* out,
+                               size_t out_size, uint32_t access_timeout_ms, uint32_t ack_timeout_ms,
+                               int32_t& result) {
+    result = -1;
+    const IpcStatus taken = acquire(access_timeout_ms);
+    if (taken != IpcStatus::ok) return taken;
+    const IpcStatus s = exchange(kind, param, in, in_size, out, out_size, ack_timeout_ms, result);
+    release();
+    return s;
+}

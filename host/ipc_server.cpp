@@ -1,0 +1,160 @@
+#include "host/ipc_server.h"
+
+CIpcServer::~CIpcServer() { Close(); }
+
+int CIpcServer::Create(const char* component, int32_t data_size, IpcRequestCallback callback) {
+    if (is_created() || component == nullptr || data_size < 0) return 0;
+    callback_ = callback;
+    const unsigned long id = fixed_name_ ? 0ul : static_cast<unsigned long>(plat::current_process_id());
+    base_ = ipc_base_name(component, id);
+    if (!objects_.create(base_, data_size)) {
+        base_.clear();
+        return 0;
+    }
+    data_size_ = data_size;
+    {
+        std::lock_guard<std::mutex> lock(ended_mutex_);
+        request_thread_ended_ = false;
+    }
+    if (!request_thread_.start([this](const std::atomic<bool>& stop) { RequestThread(stop); })) {
+        objects_.close();
+        IpcObjects::unlink(base_);
+        base_.clear();
+        return 0;
+    }
+    if (owner_ == nullptr) {
+        std::unique_lock<std::mutex> lock(ended_mutex_);
+        ended_cv_.wait(lock, [this] { return request_thread_ended_; });
+        lock.unlock();
+        plat::sleep_ms(100);
+    }
+    return 1;
+}
+
+void CIpcServer::RequestThread(const std::atomic<bool>& stop) {
+    for (;;) {
+        // A failed wait is no request: the thread ends.
+        if (objects_.request().wait() != plat::WaitResult::signalled) break;
+        if (stop.load()) {
+            objects_.ack().post();
+            break;
+        }
+        const int32_t kind = objects_.kind();
+        const int32_t param = objects_.param();
+        if (kind == kIpcKindEnd) {
+            objects_.set_result(0);
+        } else if (kind == kIpcKindRegisterClient) {
+            objects_.set_result(register_client(param));
+        } else if (kind == kIpcKindDataSize) {
+            objects_.set_result(data_size_);
+        } else if (callback_ != nullptr) {
+            objects_.set_result(callback_(kind, param, objects_.data()));
+        }
+        if (console_ != nullptr) {
+            std::fprintf(console_, "request %d param %d: %d\n", kind, param, objects_.result());
+            std::fflush(console_);
+        }
+        objects_.ack().post();
+        if (kind == kIpcKindEnd) {
+            watchdog_thread_.request_stop();
+            post_close();
+            break;
+        }
+    }
+    mark_request_thread_ended();
+}
+
+void CIpcServer::mark_request_thread_ended() {
+    {
+        std::lock_guard<std::mutex> lock(ended_mutex_);
+        request_thread_ended_ = true;
+    }
+    ended_cv_.notify_all();
+}
+
+int32_t CIpcServer::register_client(int32_t pid) {
+    {
+        std::lock_guard<std::mutex> lock(clients_mutex_);
+        bool known = false;
+        for (int i = 0; i < client_count_ && !known; ++i) known = clients_[i].pid() == pid;
+        if (!known) {
+            if (client_count_ == kIpcMaxClients) return -1;
+            clients_[client_count_++].watch(pid);
+        }
+    }
+    if (!watchdog_thread_.started())
+        watchdog_thread_.start([this](const std::atomic<bool>& stop) { WatchdogThread(stop); });
+    return 0;
+}
+
+bool CIpcServer::clients_alive() {
+    std::lock_guard<std::mutex> lock(clients_mutex_);
+    for (int i = 0; i < client_count_; ++i) {
+        if (!clients_[i].alive()) return false;
+    }
+    return true;
+}
+
+void CIpcServer::WatchdogThread(const std::atomic<bool>& stop) {
+    while (!plat::sleep_ms_unless(stop, kIpcWatchdogPeriodMs)) {
+        if (!clients_alive()) {
+            Stop();
+            post_close();
+            return;
+        }
+    }
+}
+
+void CIpcServer::post_close() {
+    if (owner_ != nullptr) owner_->post({plat::kMsgClose, 0, 0});
+}
+
+void CIpcServer::Stop() {
+    // Only the watchdog calls this, and it runs only while the request thread does.
+    request_thread_.request_stop();
+    objects_.request().post();
+    std::unique_lock<std::mutex> lock(ended_mutex_);
+    ended_cv_.wait(lock, [this] { return request_thread_ended_; });
+}
+
+void CIpcServer::StopThreads() {
+    if (request_thread_.started()) {
+        request_thread_.request_stop();
+        objects_.request().post();
+        request_thread_.join();
+    }
+    watchdog_thread_.request_stop();
+    watchdog_thread_.join();
+}
+
+void CIpcServer::Close() {
+    StopThreads();
+    if (!is_created()) return;
+    objects_.close();
+    IpcObjects::unlink(base_);
+    std::lock_guard<std::mutex> lock(clients_mutex_);
+    for (int i = 0; i < client_count_; ++i) clients_[i].watch(0);
+    client_count_ = 0;
+}
+
+int32_t CIpcServer::Request(int32_t kind, int32_t param) {
+    int32_t result = -1;
+    if (!is_created() || objects_.acquire(kIpcRequestTimeoutMs) != IpcStatus::ok) return -1;
+    if (objects_.send(kind, param, nullptr, 0) == IpcStatus::ok) {
+        // Waits in slices, giving up early once the request thread has ended (a
+        // client's -1 came first): nobody would answer.
+        constexpr uint32_t kSliceMs = 20;
+        IpcStatus s = IpcStatus::no_answer;
+        for (uint32_t waited = 0; waited < kIpcRequestTimeoutMs && s == IpcStatus::no_answer; waited += kSliceMs) {
+            s = objects_.receive(nullptr, 0, kSliceMs, result);
+            if (s == IpcStatus::no_answer && request_thread_has_ended()) break;
+        }
+    }
+    objects_.release();
+    return result;
+}
+
+bool CIpcServer::request_thread_has_ended() {
+    std::lock_guard<std::mutex> lock(ended_mutex_);
+    return request_thread_ended_;
+}

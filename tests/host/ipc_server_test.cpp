@@ -1,0 +1,293 @@
+// The shared-memory server with a test callback, driven through the client library.
+#include "host/ipc_server.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "tools/client/ipc_client.h"
+
+namespace {
+
+std::atomic<int32_t> seen_kind{0};
+std::atomic<int32_t> seen_param{0};
+char seen_text[32];
+
+// Answers kind + param, records both and the text at the start of the data area,
+// and writes "reply" there.
+int32_t echo_callback(int32_t kind, int32_t param, uint8_t* data) {
+    seen_kind = kind;
+    seen_param = param;
+    std::memcpy(seen_text, data, sizeof seen_text - 1);
+    std::memcpy(data, "reply", 6);
+    return kind + param;
+}
+
+std::string unique_component() {
+    static int count = 0;
+    return "SrvTest" + std::to_string(getpid()) + "n" + std::to_string(++count);
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 0777;
+}
+
+off_t size_of(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+class IpcServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        seen_kind = 0;
+        seen_param = 0;
+        seen_text[0] = '\0';
+        server.set_owner(&loop);
+    }
+
+    // Creates the server and connects the client to it.
+    void start(IpcRequestCallback callback, bool fixed_name = false) {
+        server.set_fixed_name(fixed_name);
+        ASSERT_EQ(server.Create(component.c_str(), kIpcDataSize, callback), 1);
+        ASSERT_EQ(client.connect(component, fixed_name ? 0ul : static_cast<unsigned long>(getpid())), IpcStatus::ok);
+    }
+
+    int32_t ask(int32_t kind, int32_t param = 0) {
+        int32_t result = 0;
+        EXPECT_EQ(client.request(kind, param, result), IpcStatus::ok);
+        return result;
+    }
+
+    bool close_posted() {
+        plat::Message m;
+        while (loop.get_for(m, 5000)) {
+            if (m.id == plat::kMsgClose) return true;
+        }
+        return false;
+    }
+
+    std::string component = unique_component();
+    plat::MessageLoop loop;
+    CIpcServer server;
+    IpcClient client;
+};
+
+TEST_F(IpcServerTest, ObjectNamesCarryTheProcessIdInEightHexDigits) {
+    start(nullptr);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "CServerApp::%s.%08lX", component.c_str(),
+                  static_cast<unsigned long>(getpid()));
+    EXPECT_EQ(server.base_name(), expected);
+    EXPECT_EQ(client.base_name(), expected);
+}
+
+TEST_F(IpcServerTest, FixedNameFlagPutsEightZerosInPlaceOfTheProcessId) {
+    start(nullptr, /*fixed_name=*/true);
+    EXPECT_EQ(server.base_name(), "CServerApp::" + component + ".00000000");
+    EXPECT_EQ(ask(kIpcKindDataSize), kIpcDataSize);
+}
+
+TEST_F(IpcServerTest, ObjectsHaveMode0600AndTheBlockHoldsDataSizePlus13Bytes) {
+    start(nullptr);
+    const std::string base = server.base_name();
+    EXPECT_EQ(size_of("/dev/shm/" + base + ".Memory"), kIpcDataSize + 13);
+    EXPECT_EQ(mode_of("/dev/shm/" + base + ".Memory"), 0600u);
+    for (const char* sem : {".Request", ".Ack", ".Access"}) EXPECT_EQ(mode_of("/dev/shm/sem." + base + sem), 0600u) << sem;
+}
+
+TEST_F(IpcServerTest, AccessStartsWithOneCount) {
+    start(nullptr);
+    IpcObjects raw;
+    ASSERT_EQ(raw.open(server.base_name()), IpcStatus::ok);
+    EXPECT_TRUE(raw.access().try_wait());
+    EXPECT_FALSE(raw.access().try_wait());
+    raw.access().post();
+}
+
+TEST_F(IpcServerTest, DataSizeRequestAnswersTheDataSize) {
+    start(echo_callback);
+    EXPECT_EQ(ask(kIpcKindDataSize), 65536);
+    EXPECT_EQ(seen_kind, 0) << "the server's own kinds never reach the callback";
+}
+
+TEST_F(IpcServerTest, OtherKindsReachTheCallbackWithParamAndData) {
+    start(echo_callback);
+    char reply[6] = {};
+    int32_t result = 0;
+    ASSERT_EQ(client.request(205, 7, "question", 9, reply, sizeof reply, result), IpcStatus::ok);
+    EXPECT_EQ(result, 212);
+    EXPECT_EQ(seen_kind, 205);
+    EXPECT_EQ(seen_param, 7);
+    EXPECT_STREQ(seen_text, "question");
+    EXPECT_STREQ(reply, "reply");
+}
+
+TEST_F(IpcServerTest, WithoutCallbackTheResultWordStaysAsTheClientLeftIt) {
+    start(nullptr);
+    IpcObjects raw;
+    ASSERT_EQ(raw.open(server.base_name()), IpcStatus::ok);
+    ASSERT_EQ(raw.acquire(5000), IpcStatus::ok);
+    raw.set_kind(205);
+    raw.set_result(1234);
+    raw.request().post();
+    ASSERT_EQ(raw.ack().wait_for(5000), plat::WaitResult::signalled);
+    EXPECT_EQ(raw.result(), 1234);
+    raw.release();
+}
+
+TEST_F(IpcServerTest, EndRequestAnswersZeroPostsTheCloseMessageAndEndsServing) {
+    start(echo_callback);
+    EXPECT_EQ(ask(kIpcKindEnd), 0);
+    EXPECT_TRUE(close_posted());
+    client.set_timeouts(5000, 50);
+    int32_t result = 0;
+    EXPECT_EQ(client.request(kIpcKindDataSize, 0, result), IpcStatus::no_answer) << "the request thread has ended";
+}
+
+TEST_F(IpcServerTest, CloseRemovesAllFourObjects) {
+    start(nullptr);
+    const std::string base = server.base_name();
+    server.Close();
+    EXPECT_FALSE(server.is_created());
+    for (const char* path : {".Memory"}) EXPECT_EQ(size_of("/dev/shm/" + base + path), -1);
+    for (const char* sem : {".Request", ".Ack", ".Access"}) EXPECT_EQ(size_of("/dev/shm/sem." + base + sem), -1) << sem;
+    IpcObjects raw;
+    EXPECT_EQ(raw.open(base), IpcStatus::not_running);
+}
+
+TEST_F(IpcServerTest, CreateReplacesStaleObjectsOfItsNames) {
+    const std::string base = ipc_base_name(component.c_str(), static_cast<unsigned long>(getpid()));
+    IpcObjects stale;
+    ASSERT_TRUE(stale.create(base, 4));
+    stale.data()[0] = 'x';
+    ASSERT_TRUE(stale.access().try_wait()) << "a stale service left busy";
+    stale.ack().post();
+    stale.close();
+
+    start(echo_callback);
+    EXPECT_EQ(client.data_capacity(), static_cast<size_t>(kIpcDataSize) + 1);
+    EXPECT_EQ(ask(kIpcKindDataSize), kIpcDataSize) << "access is free again";
+    IpcObjects raw;
+    ASSERT_EQ(raw.open(base), IpcStatus::ok);
+    EXPECT_EQ(raw.data()[0], 0);
+}
+
+TEST_F(IpcServerTest, InProcessRequestIsServedAndGivesAccessBack) {
+    start(echo_callback);
+    EXPECT_EQ(server.Request(101, 0), 101);
+    EXPECT_EQ(seen_kind, 101);
+    EXPECT_EQ(ask(kIpcKindDataSize), kIpcDataSize) << "access was given back";
+}
+
+TEST_F(IpcServerTest, InProcessRequestIgnoresAStaleAcknowledgement) {
+    start(echo_callback);
+    IpcObjects raw;
+    ASSERT_EQ(raw.open(server.base_name()), IpcStatus::ok);
+    raw.ack().post();  // an answer that a client stopped waiting for
+    EXPECT_EQ(server.Request(101, 5), 106);
+}
+
+TEST_F(IpcServerTest, InProcessRequestAfterTheEndRequestAnswersMinusOneUnserved) {
+    start(echo_callback);
+    EXPECT_EQ(ask(kIpcKindEnd), 0);
+    EXPECT_EQ(server.Request(101, 0), -1);
+    EXPECT_EQ(seen_kind, 0);
+    client.set_timeouts(1000, 20);
+    int32_t result = 0;
+    EXPECT_EQ(client.request(kIpcKindDataSize, 0, result), IpcStatus::no_answer) << "access was given back";
+}
+
+TEST_F(IpcServerTest, InProcessRequestWithoutObjectsAnswersMinusOne) { EXPECT_EQ(server.Request(101, 0), -1); }
+
+TEST_F(IpcServerTest, RegisteredClientsAreWatchedAndAPidOfZeroIsGone) {
+    start(nullptr);
+    EXPECT_EQ(ask(kIpcKindRegisterClient, getpid()), 0);
+    EXPECT_TRUE(server.clients_alive());
+    EXPECT_EQ(ask(kIpcKindRegisterClient, 0), 0);
+    EXPECT_FALSE(server.clients_alive());
+}
+
+TEST_F(IpcServerTest, AClientThatEndedIsGone) {
+    start(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(ask(kIpcKindRegisterClient, getpid()), 0);
+    EXPECT_EQ(ask(kIpcKindRegisterClient, child), 0);
+    EXPECT_FALSE(server.clients_alive());
+}
+
+TEST_F(IpcServerTest, RegisteringTheSamePidTwiceKeepsOneEntry) {
+    start(nullptr);
+    for (int i = 0; i < kIpcMaxClients + 5; ++i) EXPECT_EQ(ask(kIpcKindRegisterClient, getpid()), 0) << i;
+    EXPECT_TRUE(server.clients_alive());
+}
+
+TEST_F(IpcServerTest, RegistrationBeyondTheTableAnswersMinusOne) {
+    start(nullptr);
+    for (int i = 0; i < kIpcMaxClients; ++i) ASSERT_EQ(ask(kIpcKindRegisterClient, 4000000 + i), 0) << i;
+    EXPECT_EQ(ask(kIpcKindRegisterClient, getpid()), -1);
+}
+
+TEST_F(IpcServerTest, ConsolePrintsOneLinePerServedRequest) {
+    std::FILE* console = std::tmpfile();
+    ASSERT_NE(console, nullptr);
+    server.set_console(console);
+    start(echo_callback);
+    ask(kIpcKindDataSize);
+    ask(203, 9);
+    server.Close();
+    std::rewind(console);
+    char text[256] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, console);
+    std::fclose(console);
+    EXPECT_EQ(std::string(text, n), "request -2 param 0: 65536\nrequest 203 param 9: 212\n");
+}
+
+TEST_F(IpcServerTest, WithoutOwnerCreateAnswersOnceTheRequestThreadHasEnded) {
+    server.set_owner(nullptr);
+    std::atomic<int> created{-1};
+    std::thread host([&] { created = server.Create(component.c_str(), kIpcDataSize, nullptr); });
+    IpcStatus s = IpcStatus::not_running;
+    for (int i = 0; i < 1000000 && s != IpcStatus::ok; ++i) {
+        s = client.connect(component, static_cast<unsigned long>(getpid()));
+        if (s != IpcStatus::ok) std::this_thread::yield();
+    }
+    ASSERT_EQ(s, IpcStatus::ok);
+    EXPECT_EQ(created, -1) << "still waiting";
+    EXPECT_EQ(ask(kIpcKindEnd), 0);
+    host.join();
+    EXPECT_EQ(created, 1);
+}
+
+TEST_F(IpcServerTest, StopThreadsEndsServingButKeepsTheObjectsUntilClose) {
+    start(echo_callback);
+    server.StopThreads();
+    EXPECT_TRUE(server.is_created());
+    client.set_timeouts(5000, 50);
+    int32_t result = 0;
+    EXPECT_EQ(client.request(kIpcKindDataSize, 0, result), IpcStatus::no_answer);
+    server.Close();
+    server.Close();
+    EXPECT_FALSE(server.is_created());
+}
+
+TEST_F(IpcServerTest, CreateTwiceAnswersZeroAndKeepsServing) {
+    start(echo_callback);
+    EXPECT_EQ(server.Create(component.c_str(), kIpcDataSize, nullptr), 0);
+    EXPECT_EQ(ask(300, 1), 301);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// Black-box tests: the real programs, copied into a temporary folder and started
+// there, driven through the client library like the engineering tool.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/ipc_records.h"
+#include "tests/support/debug_names_lock.h"
+#include "tests/support/running_program.h"
+#include "tests/support/temp_folder.h"
+#include "tools/client/ipc_client.h"
+#include "tools/client/service_client.h"
+
+namespace {
+
+constexpr int kReadyMs = 10000;
+constexpr int kExitMs = 10000;
+
+bool objects_exist(const std::string& base) {
+    struct stat st {};
+    for (const std::string& path : {"/dev/shm/" + base + ".Memory", "/dev/shm/sem." + base + ".Request",
+                                    "/dev/shm/sem." + base + ".Ack", "/dev/shm/sem." + base + ".Access"}) {
+        if (stat(path.c_str(), &st) == 0) return true;
+    }
+    return false;
+}
+
+bool exited_cleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+struct ProgramCase {
+    const char* program;
+    const char* component;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
+
+class ProgramTest : public ::testing::Test {
+protected:
+    // Starts the program and connects the client; pid names unless "/debug" is given.
+    void launch(const std::string& program, const std::string& component, const std::vector<std::string>& args,
+                bool debug_names = false) {
+        component_ = component;
+        ASSERT_TRUE(running.start(program, folder.path(), args)) << RunningProgram::bin_dir();
+        id_ = debug_names ? 0ul : static_cast<unsigned long>(running.pid());
+        ASSERT_EQ(connect_when_ready(client, component, id_, kReadyMs), IpcStatus::ok) << running.errors();
+    }
+
+    std::string base() const { return ipc_base_name(component_.c_str(), id_); }
+
+    int32_t ask(int32_t kind, int32_t param = 0) {
+        int32_t result = -99;
+        EXPECT_EQ(client.request(kind, param, result), IpcStatus::ok);
+        return result;
+    }
+
+    // Sends -1 and waits for the program to end; answers its wait status.
+    int end_program() {
+        EXPECT_EQ(ask(kIpcKindEnd), 0);
+        client.disconnect();
+        int status = -1;
+        EXPECT_TRUE(running.wait_for_exit(kExitMs, status));
+        return status;
+    }
+
+    TempFolder folder;
+    RunningProgram running;
+    IpcClient client;
+    std::string component_;
+    unsigned long id_ = 0;
+};
+
+class EachProgram : public ProgramTest, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(EachProgram, HiddenStartNamesTheObjectsWithItsPidAndPrintsNothing) {
+    launch(GetParam().program, GetParam().component, {});
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "CServerApp::%s.%08lX", GetParam().component,
+                  static_cast<unsigned long>(running.pid()));
+    EXPECT_EQ(client.base_name(), expected);
+    EXPECT_EQ(ask(kIpcKindDataSize), 65536);
+    EXPECT_TRUE(exited_cleanly(end_program()));
+    EXPECT_EQ(running.output(), "");
+    EXPECT_EQ(running.errors(), "");
+}
+
+TEST_P(EachProgram, EndRequestRemovesTheFourObjectsAndEndsTheProgram) {
+    launch(GetParam().program, GetParam().component, {});
+    const std::string b = base();
+    EXPECT_TRUE(objects_exist(b));
+    EXPECT_TRUE(exited_cleanly(end_program()));
+    EXPECT_FALSE(objects_exist(b));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, EachProgram,
+                         ::testing::Values(ProgramCase{"Quennet", "Telvar"}, ProgramCase{"Vostrel", "Kaldar"}),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+class CloseSignal : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseSignal, ClosesTheProgramCleanlyAndRemovesTheObjects) {
+    launch("Quennet", "Telvar", {});
+    EXPECT_EQ(ask(kIpcKindDataSize), 65536);
+    client.disconnect();
+    const std::string b = base();
+    ASSERT_TRUE(running.signal(GetParam()));
+    int status = -1;
+    ASSERT_TRUE(running.wait_for_exit(kExitMs, status));
+    EXPECT_TRUE(exited_cleanly(status)) << "status " << status;
+    EXPECT_FALSE(objects_exist(b));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CloseSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+TEST_F(ProgramTest, WatchdogClosesTheProgramWhenTheRegisteredClientEnds) {
+    launch("Quennet", "Telvar", {});
+    const std::string b = base();
+    const unsigned long id = id_;
+    const pid_t tool = fork();
+    ASSERT_GE(tool, 0);
+    if (tool == 0) {
+        // The engineering tool: registers itself and ends.
+        IpcClient own;
+        int32_t result = -1;
+        const bool ok = own.connect("Telvar", id) == IpcStatus::ok &&
+                        own.request(kIpcKindRegisterClient, getpid(), result) == IpcStatus::ok && result == 0;
+        _exit(ok ? 0 : 1);
+    }
+    int tool_status = -1;
+    ASSERT_EQ(waitpid(tool, &tool_status, 0), tool);
+    ASSERT_TRUE(exited_cleanly(tool_status)) << "the tool could not register";
+    client.disconnect();
+    int status = -1;
+    ASSERT_TRUE(running.wait_for_exit(kExitMs, status)) << "the watchdog did not close the program";
+    EXPECT_TRUE(exited_cleanly(status));
+    EXPECT_FALSE(objects_exist(b));
+}
+
+TEST_F(ProgramTest, AClientThatStaysKeepsTheProgramRunning) {
+    launch("Quennet", "Telvar", {});
+    EXPECT_EQ(ask(kIpcKindRegisterClient, getpid()), 0);
+    int status = -1;
+    EXPECT_FALSE(running.wait_for_exit(2500, status)) << "two watchdog looks later the program still runs";
+    EXPECT_TRUE(exited_cleanly(end_program()));
+}
+
+TEST_F(ProgramTest, DebugStartNamesTheObjectsWithZerosAndShowsTheConsoleView) {
+    DebugNamesLock lock;
+    launch("Quennet", "Telvar", {"/debug"}, /*debug_names=*/true);
+    EXPECT_EQ(client.base_name(), "CServerApp::Telvar.00000000");
+    EXPECT_EQ(ask(kIpcKindDataSize), 65536);
+    EXPECT_TRUE(exited_cleanly(end_program()));
+    const std::string out = running.output();
+    for (const char* suffix : {".Memory", ".Request", ".Ack", ".Access"})
+        EXPECT_NE(out.find("/CServerApp::Telvar.00000000" + std::string(suffix) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("request -2 param 0: 65536\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("request -1 param 0: 0\n"), std::string::npos) << out;
+    EXPECT_FALSE(objects_exist("CServerApp::Telvar.00000000"));
+}
+
+TEST_F(ProgramTest, BothSwitchesWrittenTogetherTakeEffect) {
+    DebugNamesLock lock;
+    launch("Vostrel", "Kaldar", {"/autoinit/debug"}, /*debug_names=*/true);
+    EXPECT_TRUE(running.wait_for_output("request 101 param 0: ", kReadyMs))
+        << "\"/autoinit\" sends request 101 in-process:\n"
+        << running.output();
+    EXPECT_EQ(ask(kIpcKindDataSize), 65536);
+    EXPECT_TRUE(exited_cleanly(end_program()));
+}
+
+TEST_F(ProgramTest, StaleObjectsOfItsNamesAreReplacedAtStart) {
+    DebugNamesLock lock;
+    const std::string stale_base = ipc_base_name("Telvar", 0);
+    IpcObjects stale;
+    ASSERT_TRUE(stale.create(stale_base, 8));
+    ASSERT_TRUE(stale.access().try_wait()) << "left busy by a program that died";
+    stale.close();
+    ASSERT_TRUE(running.start("Quennet", folder.path(), {"/debug"}));
+    // The stale objects answer a connect too: wait for the banner of the new ones.
+    ASSERT_TRUE(running.wait_for_output(".Access\n", kReadyMs)) << running.output();
+    component_ = "Telvar";
+    ASSERT_EQ(client.connect("Telvar", 0), IpcStatus::ok);
+    EXPECT_EQ(client.data_capacity(), 65537u);
+    EXPECT_EQ(ask(kIpcKindDataSize), 65536);
+    EXPECT_TRUE(exited_cleanly(end_program()));
+}
+
+struct ToolRun {
+    int exit_code = -1;
+    std::string out;
+};
+
+// Runs instrument-client with the arguments; standard error joins the output.
+ToolRun run_tool(const std::string& args) {
+    ToolRun r;
+    std::FILE* p = popen((std::string(INSTRUMENT_CLIENT_TOOL) + " " + args + " 2>&1").c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST_F(ProgramTest, CommandLineClientReachesTheProgramByItsPid) {
+    launch("Quennet", "Telvar", {});
+    client.disconnect();
+    const std::string pid = std::to_string(running.pid());
+    const ToolRun size = run_tool("--pid " + pid + " size");
+    EXPECT_EQ(size.exit_code, 0);
+    EXPECT_EQ(size.out, "65536\n");
+    const ToolRun close = run_tool("--pid " + pid + " close");
+    EXPECT_EQ(close.exit_code, 0) << close.out;
+    int status = -1;
+    ASSERT_TRUE(running.wait_for_exit(kExitMs, status));
+    EXPECT_TRUE(exited_cleanly(status));
+}
+
+TEST(CommandLineClient, SaysWhenNoProgramServesTheNames) {
+    const std::string pid = std::to_string(getpid());
+    const ToolRun r = run_tool("--pid " + pid + " size");
+    EXPECT_EQ(r.exit_code, 3);
+    char objects[64];
+    std::snprintf(objects, sizeof objects, "/CServerApp::Telvar.%08lX.*", static_cast<unsigned long>(getpid()));
+    EXPECT_NE(r.out.find(std::string("Quennet is not reachable: no program is running with the objects ") + objects),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(CommandLineClient, SaysWhenTheProcessIsNotRunning) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const ToolRun r = run_tool("--pid " + std::to_string(child) + " size");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.out, "instrument-client: process " + std::to_string(child) + " is not running\n");
+}
+
+TEST(CommandLineClient, WrongUseExitsWithTwo) {
+    for (const char* args : {"", "frobnicate", "get", "--pid x size", "--program Other size"})
+        EXPECT_EQ(run_tool(args).exit_code, 2) << args;
+}
+
+}  // namespace
