@@ -3,12 +3,16 @@
 //
 //   text_tables <texts folder> <output folder> [--require-translations]
 //
-// Reads <texts folder>/*.tsv (list A), long/*.tsv (list B) and help/help_texts.tsv,
-// help/help_records.tsv, help/enum_help.tsv; writes text_ids.h and text_tables.cpp.
+// Reads <texts folder>/*.tsv (list A), long/*.tsv (list B) and the help tables,
+// one set per block type: help/<type>.texts.tsv (help texts), help/<type>.records.tsv
+// (one record per parameter id) and help/<type>.enum.tsv (enumeration-help runs);
+// help/common.texts.tsv holds text 0, "UNDEFINED!", and texts any type may name.
+// Writes text_ids.h and text_tables.cpp.
 // Fails (exit 1, one line per fault naming file and line) on a malformed row, an id
-// out of range, two rows that disagree, a name given to two ids, a character outside
-// Windows-1252, a table too large for its offsets, and, with
-// --require-translations, a text still marked untranslated ("=en").
+// out of range, two rows that disagree, a name given to two ids, a help key or record
+// given twice, a character outside Windows-1252, a table too large for its offsets,
+// and, with --require-translations, a text still marked untranslated ("=en") or a
+// list-A text without a long form.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -213,8 +217,19 @@ void read_text_list(const fs::path& dir, std::vector<Text>* texts, std::map<std:
             if (!ok) continue;
             Text& slot = (*texts)[id];
             if (slot.present) {
+                // Rows of one id agree; a cell still marked untranslated takes the
+                // translation another row gives.
                 bool same = slot.name == t.name;
-                for (int l = 0; l < kLanguages; ++l) same = same && slot.raw[l] == t.raw[l];
+                for (int l = 0; l < kLanguages && same; ++l) {
+                    if (slot.raw[l] == t.raw[l] || t.untranslated[l]) continue;
+                    if (slot.untranslated[l]) {
+                        slot.raw[l] = t.raw[l];
+                        slot.cp[l] = t.cp[l];
+                        slot.untranslated[l] = false;
+                        continue;
+                    }
+                    same = false;
+                }
                 if (!same) fault(where, "text " + std::to_string(id) + " differs from its row at " + slot.source);
                 continue;
             }
@@ -283,10 +298,37 @@ bool write_pool(std::ostream& o, const std::string& symbol, const std::vector<st
 struct HelpRecordSrc {
     long param;
     std::string caption[kLanguages];
-    std::string help_key;
-    std::string run_key;
+    int help = 0;    // index of the help text; 0 "UNDEFINED!"
+    long run = -1;   // index of the first enumeration-help run; -1 none
     std::string where;
 };
+
+// A help text or run of one type's help tables: its index in the generated table and
+// where it was given.
+struct HelpKey {
+    int index;
+    std::string where;
+};
+
+// The help tables of one block type (or of "common", which every type may name).
+struct HelpSet {
+    fs::path texts, records, runs;
+    std::map<std::string, HelpKey> text_index, run_index;
+};
+
+const char* const kCommonHelp = "common";
+
+// A key as `type`'s tables see it: the type's own, else common's.
+const HelpKey* find_key(const std::map<std::string, HelpSet>& sets, const std::string& type, const std::string& key,
+                        std::map<std::string, HelpKey> HelpSet::*table) {
+    for (const std::string& t : {type, std::string(kCommonHelp)}) {
+        auto s = sets.find(t);
+        if (s == sets.end()) continue;
+        auto k = (s->second.*table).find(key);
+        if (k != (s->second.*table).end()) return &k->second;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -307,24 +349,60 @@ int main(int argc, char** argv) {
         if (list_b[id].present && !list_a[id].present) {
             fault(list_b[id].source, "long form of text " + std::to_string(id) + ", which list A does not have");
         }
+        if (require && list_a[id].present && !list_b[id].present) {
+            fault(list_a[id].source, "text " + std::to_string(id) + " has no long form in long/");
+        }
     }
 
-    // Help texts: key -> index; index 0 is "UNDEFINED!".
-    std::vector<std::string> help_keys;
+    // Help tables, one set per block type: help/<type>.texts.tsv, <type>.records.tsv,
+    // <type>.enum.tsv. A type's records and runs name its own help texts and runs, or
+    // those of "common"; common's texts come first (text 0 "UNDEFINED!"), then the
+    // types in name order.
+    std::map<std::string, HelpSet> sets;
+    for (const fs::path& file : tsv_files(src / "help")) {
+        const std::string name = file.filename().string();
+        const size_t dot = name.find('.');
+        const std::string type = name.substr(0, dot);
+        const std::string part = dot == std::string::npos ? "" : name.substr(dot + 1);
+        HelpSet& s = sets[type];
+        if (!valid_name(type)) {
+            fault(file.string(), "is not named <type>.texts.tsv, <type>.records.tsv or <type>.enum.tsv");
+        } else if (part == "texts.tsv") {
+            s.texts = file;
+        } else if (part == "records.tsv") {
+            s.records = file;
+        } else if (part == "enum.tsv") {
+            s.runs = file;
+        } else {
+            fault(file.string(), "is not named <type>.texts.tsv, <type>.records.tsv or <type>.enum.tsv");
+        }
+    }
+    if (sets.find(kCommonHelp) == sets.end() || sets[kCommonHelp].texts.empty()) {
+        fault((src / "help" / "common.texts.tsv").string(), "is missing; its first help text must be UNDEFINED");
+    }
+    std::vector<std::string> order;  // common first, then the types in name order
+    order.push_back(kCommonHelp);
+    for (const auto& [type, s] : sets) {
+        if (type != kCommonHelp) order.push_back(type);
+    }
+
+    // Help texts: index 0 is "UNDEFINED!".
     std::vector<std::string> help_cp[kLanguages];
-    std::map<std::string, int> help_index;
-    {
-        const fs::path file = src / "help" / "help_texts.tsv";
+    int help_count = 0;
+    for (const std::string& type : order) {
+        HelpSet& s = sets[type];
+        if (s.texts.empty()) continue;
         std::vector<Row> rows;
-        read_table(file, {"key", "de", "en", "fr", "it", "es"}, &rows);
+        read_table(s.texts, {"key", "de", "en", "fr", "it", "es"}, &rows);
         for (const Row& r : rows) {
-            const std::string where = at(file, r.line);
-            if (!valid_name(r.cells[0])) {
-                fault(where, "key \"" + r.cells[0] + "\" is not an identifier");
+            const std::string where = at(s.texts, r.line);
+            const std::string& key = r.cells[0];
+            if (!valid_name(key)) {
+                fault(where, "key \"" + key + "\" is not an identifier");
                 continue;
             }
-            if (help_index.count(r.cells[0])) {
-                fault(where, "help text " + r.cells[0] + " is given twice");
+            if (const HelpKey* old = find_key(sets, type, key, &HelpSet::text_index)) {
+                fault(where, "help text " + key + " is already given at " + old->where);
                 continue;
             }
             if (r.cells[2] == kUntranslated) {
@@ -337,65 +415,73 @@ int main(int argc, char** argv) {
                 std::string cell = r.cells[1 + l];
                 if (cell == kUntranslated) {
                     cell = r.cells[2];
-                    if (require) fault(where, std::string("help text ") + r.cells[0] + " has no " +
-                                                  kLanguageSuffix[l] + " translation");
+                    if (require) fault(where, "help text " + key + " has no " + kLanguageSuffix[l] + " translation");
                 }
                 ok = convert_cell(cell, where, &cp[l]) && ok;
             }
             if (!ok) continue;
-            if (help_keys.empty() && r.cells[0] != "UNDEFINED") {
-                fault(where, "the first help text must be UNDEFINED");
+            if (help_count == 0 && (type != kCommonHelp || key != "UNDEFINED")) {
+                fault(where, "the first help text must be common's UNDEFINED");
             }
-            help_index[r.cells[0]] = static_cast<int>(help_keys.size());
-            help_keys.push_back(r.cells[0]);
+            s.text_index[key] = {help_count++, where};
             for (int l = 0; l < kLanguages; ++l) help_cp[l].push_back(cp[l]);
         }
-        if (help_keys.empty()) fault(file.string(), "holds no help texts; the first must be UNDEFINED");
     }
 
-    // Enumeration-help runs in order of first appearance.
-    std::vector<std::string> run_keys;
-    std::map<std::string, std::vector<std::pair<long, int>>> runs;
-    {
-        const fs::path file = src / "help" / "enum_help.tsv";
+    // Enumeration-help runs: in type order, each type's in order of first appearance,
+    // so that a router's per-instance runs follow one another.
+    std::vector<std::vector<std::pair<long, int>>> runs;
+    for (const std::string& type : order) {
+        HelpSet& s = sets[type];
+        if (s.runs.empty()) continue;
         std::vector<Row> rows;
-        read_table(file, {"run", "value", "help"}, &rows);
+        read_table(s.runs, {"run", "value", "help"}, &rows);
         for (const Row& r : rows) {
-            const std::string where = at(file, r.line);
+            const std::string where = at(s.runs, r.line);
+            const std::string& key = r.cells[0];
             long value = 0;
-            if (!valid_name(r.cells[0])) {
-                fault(where, "run key \"" + r.cells[0] + "\" is not an identifier");
+            if (!valid_name(key)) {
+                fault(where, "run key \"" + key + "\" is not an identifier");
                 continue;
             }
             if (!parse_int(r.cells[1], 0, 0xFFFF, &value)) {
                 fault(where, "value \"" + r.cells[1] + "\" is not a number from 0 to 65535");
                 continue;
             }
-            auto h = help_index.find(r.cells[2]);
-            if (h == help_index.end()) {
-                fault(where, "help text " + r.cells[2] + " is not in help_texts.tsv");
+            const HelpKey* h = find_key(sets, type, r.cells[2], &HelpSet::text_index);
+            if (h == nullptr) {
+                fault(where, "help text " + r.cells[2] + " is not in " + type + ".texts.tsv or common.texts.tsv");
                 continue;
             }
-            if (!runs.count(r.cells[0])) run_keys.push_back(r.cells[0]);
-            runs[r.cells[0]].push_back({value, h->second});
+            auto own = s.run_index.find(key);
+            if (own == s.run_index.end()) {
+                if (const HelpKey* old = find_key(sets, type, key, &HelpSet::run_index)) {
+                    fault(where, "run " + key + " is already given at " + old->where);
+                    continue;
+                }
+                own = s.run_index.emplace(key, HelpKey{static_cast<int>(runs.size()), where}).first;
+                runs.emplace_back();
+            }
+            runs[own->second.index].push_back({value, h->index});
         }
     }
 
     std::vector<HelpRecordSrc> records;
-    {
-        const fs::path file = src / "help" / "help_records.tsv";
+    std::map<long, std::string> record_at;
+    for (const std::string& type : order) {
+        const HelpSet& s = sets[type];
+        if (s.records.empty()) continue;
         std::vector<Row> rows;
-        read_table(file, {"param", "caption", "help", "enum_help"}, &rows);
-        std::set<long> seen;
+        read_table(s.records, {"param", "caption", "help", "enum_help"}, &rows);
         for (const Row& r : rows) {
             HelpRecordSrc rec;
-            rec.where = at(file, r.line);
+            rec.where = at(s.records, r.line);
             if (!parse_int(r.cells[0], 0, 0xFFFF, &rec.param)) {
                 fault(rec.where, "parameter id \"" + r.cells[0] + "\" is not a number from 0 to 65535");
                 continue;
             }
-            if (!seen.insert(rec.param).second) {
-                fault(rec.where, "parameter " + r.cells[0] + " has a second help record");
+            if (!record_at.emplace(rec.param, rec.where).second) {
+                fault(rec.where, "parameter " + r.cells[0] + " already has a help record at " + record_at[rec.param]);
                 continue;
             }
             bool ok = true;
@@ -414,21 +500,30 @@ int main(int argc, char** argv) {
                     for (int l = 0; l < kLanguages; ++l) rec.caption[l] = list_a[id].cp[l];
                 }
             }
-            rec.help_key = r.cells[2];
-            rec.run_key = r.cells[3];
-            if (!rec.help_key.empty() && !help_index.count(rec.help_key)) {
-                fault(rec.where, "help text " + rec.help_key + " is not in help_texts.tsv");
-                ok = false;
+            if (!r.cells[2].empty()) {
+                const HelpKey* h = find_key(sets, type, r.cells[2], &HelpSet::text_index);
+                if (h == nullptr) {
+                    fault(rec.where, "help text " + r.cells[2] + " is not in " + type + ".texts.tsv or common.texts.tsv");
+                    ok = false;
+                } else {
+                    rec.help = h->index;
+                }
             }
-            if (!rec.run_key.empty() && !runs.count(rec.run_key)) {
-                fault(rec.where, "enumeration-help run " + rec.run_key + " is not in enum_help.tsv");
-                ok = false;
+            if (!r.cells[3].empty()) {
+                const HelpKey* h = find_key(sets, type, r.cells[3], &HelpSet::run_index);
+                if (h == nullptr) {
+                    fault(rec.where, "enumeration-help run " + r.cells[3] + " is not in " + type +
+                                         ".enum.tsv or common.enum.tsv");
+                    ok = false;
+                } else {
+                    rec.run = h->index;
+                }
             }
             if (ok) records.push_back(rec);
         }
-        std::sort(records.begin(), records.end(),
-                  [](const HelpRecordSrc& a, const HelpRecordSrc& b) { return a.param < b.param; });
     }
+    std::sort(records.begin(), records.end(),
+              [](const HelpRecordSrc& a, const HelpRecordSrc& b) { return a.param < b.param; });
 
     if (g_faults != 0) {
         std::fprintf(stderr, "text tables: %d fault(s)\n", g_faults);
@@ -459,11 +554,8 @@ int main(int argc, char** argv) {
         ok = write_pool(o, "help_text_" + sfx, help_cp[l]) && ok;
         o << "const HelpRecord help_records_" << sfx << "[" << std::max<size_t>(records.size(), 1) << "] = {\n";
         for (const HelpRecordSrc& r : records) {
-            const long h = r.help_key.empty() ? 0 : help_index[r.help_key];
-            long run = -1;
-            if (!r.run_key.empty()) run = std::find(run_keys.begin(), run_keys.end(), r.run_key) - run_keys.begin();
-            o << "    {" << r.param << ", \"" << c_bytes(r.caption[l]) << "\", " << h << ", "
-              << (run < 0 ? std::string("kNoEnumHelp") : std::to_string(run)) << "},\n";
+            o << "    {" << r.param << ", \"" << c_bytes(r.caption[l]) << "\", " << r.help << ", "
+              << (r.run < 0 ? std::string("kNoEnumHelp") : std::to_string(r.run)) << "},\n";
         }
         if (records.empty()) o << "    {0, \"\", 0, kNoEnumHelp},\n";
         o << "};\n";
@@ -471,9 +563,9 @@ int main(int argc, char** argv) {
     // Enumeration-help pairs (shared by the languages: they hold help-text indexes).
     std::vector<uint32_t> run_starts;
     std::vector<std::pair<long, int>> pairs;
-    for (const std::string& k : run_keys) {
+    for (const auto& run : runs) {
         run_starts.push_back(static_cast<uint32_t>(pairs.size()));
-        for (const auto& p : runs[k]) pairs.push_back(p);
+        for (const auto& p : run) pairs.push_back(p);
     }
     o << "const EnumHelpPair enum_help_pairs[" << std::max<size_t>(pairs.size(), 1) << "] = {";
     for (const auto& p : pairs) o << "{" << p.first << ", " << p.second << "}, ";
@@ -498,7 +590,7 @@ int main(int argc, char** argv) {
     for (int l = 0; l < kLanguages; ++l) {
         const std::string s = kLanguageSuffix[l];
         o << "    {help_records_" << s << ", " << records.size() << ", help_text_" << s << "_offsets, help_text_" << s
-          << "_pool, " << help_keys.size() << ", enum_help_pairs, " << pairs.size() << ", enum_help_runs, "
+          << "_pool, " << help_count << ", enum_help_pairs, " << pairs.size() << ", enum_help_runs, "
           << run_starts.size() << "},\n";
     }
     o << "};\n";

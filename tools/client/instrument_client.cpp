@@ -288,13 +288,26 @@ int cmd_loop_settings(ServiceClient& s, const Args&) {
     return 0;
 }
 
+bool from_hex(const std::string& text, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (text.size() % 2 != 0) return false;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int32_t b;
+        if (!to_int("0x" + text.substr(i, 2), 0, 255, b)) return false;
+        bytes.push_back(static_cast<uint8_t>(b));
+    }
+    return true;
+}
+
 int cmd_raw(ServiceClient& s, const Args& a) {
     int32_t kind, param = 0, out_size = 0, result;
     if (!to_int(a[0], INT32_MIN, INT32_MAX, kind)) return wrong_use("'" + a[0] + "' is no request kind");
     if (a.size() > 1 && !to_int(a[1], INT32_MIN, INT32_MAX, param)) return wrong_use("'" + a[1] + "' is no param");
     if (a.size() > 2 && !to_int(a[2], 0, kIpcDataSize, out_size)) return wrong_use("'" + a[2] + "' is no byte count");
+    std::vector<uint8_t> in;
+    if (a.size() > 3 && !from_hex(a[3], in)) return wrong_use("'" + a[3] + "' is no data in hex digits");
     std::vector<uint8_t> out;
-    if (!s.call(kind, param, {}, static_cast<size_t>(out_size), out, result)) return refused(s);
+    if (!s.call(kind, param, in, static_cast<size_t>(out_size), out, result)) return refused(s);
     std::printf("result %d\n", result);
     for (size_t i = 0; i < out.size(); i += 16) {
         std::printf("%6zu ", i);
@@ -343,7 +356,8 @@ const Command kCommands[] = {
     {"display", "[file.png]", 0, 1, cmd_display, "the display image as text, and as PNG when a file is named (214)"},
     {"hardware", "", 0, 0, cmd_hardware, "the hardware record (215)"},
     {"loop-settings", "", 0, 0, cmd_loop_settings, "the two loop settings records (216)"},
-    {"raw", "<kind> [param] [bytes]", 1, 3, cmd_raw, "any request: its result and the first bytes of the data area"},
+    {"raw", "<kind> [param] [bytes back] [data in hex]", 1, 4, cmd_raw,
+     "any request (112 to 114, 118, 304, ...): its result and the first bytes of the data area"},
 };
 
 void usage(std::FILE* out) {
