@@ -360,13 +360,18 @@ TEST_F(ServiceRequestsTest, TheModelTextsCharactersNameTheHardware) {
 
 // --- Language and texts ---------------------------------------------------------
 
-TEST_P(EachProgramService, TheLanguageIsWrittenIntoTheHmiLanguageInQuennetOnly) {
+TEST_P(EachProgramService, TheLanguageChangesTheTextsAndInQuennetTheHmiLanguage) {
     launch(GetParam());
     ASSERT_TRUE(service.load_and_start(""));
     ASSERT_EQ(read("HMI_Language_128").value.integer, 1);
+    ParamReport english;
+    ASSERT_TRUE(service.describe_param(id_of("UNIVERSAL_IP_InputRng_01"), english)) << service.error();
 
     ASSERT_TRUE(service.set_language(5)) << service.error();  // Spanish
 
+    ParamReport spanish;
+    ASSERT_TRUE(service.describe_param(id_of("UNIVERSAL_IP_InputRng_01"), spanish)) << service.error();
+    EXPECT_NE(spanish.name, english.name);
     const bool writes = std::string(GetParam().program) == "Quennet";
     EXPECT_EQ(read("HMI_Language_128").value.integer, writes ? 4 : 1);
 }
