@@ -47,7 +47,8 @@ struct ClassDescriptor {
     uint16_t group;                        // class group 701..713, 901; 0 for the system object
     const char* name;                      // "UNIVERSAL_IP"
     uint8_t state_pointer;                 // ClassStatePointer
-    uint16_t state_size;                   // bytes of the state area (the whole state record)
+    uint16_t state_size;                   // bytes of the state area (the whole state record, also
+                                           // when nothing of it is published)
     const EnumTextRun* enum_runs;          // the type's value-text runs, in run order
     uint16_t enum_run_count;
 };

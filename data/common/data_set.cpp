@@ -134,7 +134,7 @@ constexpr Finding check_types() {
             connectors += c->connectors[g].count;
         }
         if (c->pin_offset != 4 * (connectors + 1)) return {Fault::class_pin_offset, t};
-        if ((c->state_pointer == CSP_NONE) != (c->state_size == 0)) return {Fault::class_state_size, t};
+        if (c->state_pointer != CSP_NONE && c->state_size == 0) return {Fault::class_state_size, t};
     }
     return {};
 }
@@ -449,7 +449,7 @@ const char* data_set_check(bool complete) {
             std::snprintf(m, n, "%s: connector group %zu does not follow the groups before it", type_name(f.where), f.other);
             break;
         case Fault::class_state_size:
-            std::snprintf(m, n, "%s: a state size without a state pointer, or the reverse", type_name(f.where));
+            std::snprintf(m, n, "%s: a state pointer without a state area", type_name(f.where));
             break;
         case Fault::rule_instances:
             std::snprintf(m, n, "%s: directory rule %zu names instances the object map does not have", type_name(f.where),

@@ -39,7 +39,7 @@ inline constexpr ClassDescriptor cycle_time_class = {
     .group = 702,
     .name = "CYCLE_TIME",
     .state_pointer = CSP_NONE,
-    .state_size = 0,
+    .state_size = sizeof(CycleTimeState),  // private: nothing is published
     .enum_runs = nullptr,
     .enum_run_count = 0,
 };

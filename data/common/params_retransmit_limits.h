@@ -50,7 +50,7 @@ inline constexpr ClassDescriptor retransmit_limits_class = {
     .group = 704,
     .name = "RETRANSMIT_LIMITS",
     .state_pointer = CSP_NONE,
-    .state_size = 0,
+    .state_size = sizeof(RetransmitLimitsState),  // private: nothing is published
     .enum_runs = nullptr,
     .enum_run_count = 0,
 };

@@ -46,7 +46,7 @@ inline constexpr ClassDescriptor sp_limits_class = {
     .group = 706,
     .name = "SP_LIMITS",
     .state_pointer = CSP_NONE,
-    .state_size = 0,
+    .state_size = sizeof(SpLimitsState),  // private: nothing is published
     .enum_runs = nullptr,
     .enum_run_count = 0,
 };

@@ -23,50 +23,6 @@ namespace {
 
 constexpr uint8_t kDummyCode = 128;  // what an unconnected digital input reads: "not connected"
 
-// The whole state area of each block type that has one: published values and the
-// block's private fields. A type that gains a state record adds it here.
-struct StateSize {
-    uint16_t type_id;
-    uint16_t bytes;
-};
-constexpr StateSize kStateSizes[] = {
-    {BT_ALARMS, sizeof(AlarmState)},
-    {BT_AUX_A, sizeof(AuxAState)},
-    {BT_CYCLE_TIME, sizeof(CycleTimeState)},
-    {BT_DIGITAL_CONTROL, sizeof(DigitalControlState)},
-    {BT_FOUR_RELAY, sizeof(FourRelayState)},
-    {BT_MULTI_DIGITAL_INPUT, sizeof(MultiDigitalInputState)},
-    {BT_ORLA_CONTROL, sizeof(ControlState)},
-    {BT_REMOTE_SP, sizeof(RemoteSpState)},
-    {BT_RETRANSMIT_LIMITS, sizeof(RetransmitLimitsState)},
-    {BT_D_AND_ROUTER_12, sizeof(DAndRouter12State)},
-    {BT_D_OR_ROUTER_12, sizeof(DOrRouter12State)},
-    {BT_D_AND_ROUTER_16, sizeof(DAndRouter16State)},
-    {BT_D_OR_ROUTER_16, sizeof(DOrRouter16State)},
-    {BT_SP_LIMITS, sizeof(SpLimitsState)},
-    {BT_SP_RAMP, sizeof(SpRampState)},
-    {BT_SP_RATIO, sizeof(SpRatioState)},
-    {BT_UNIVERSAL_IP, sizeof(UniversalIpState)},
-    {BT_UNIVERSAL_OP, sizeof(UniversalOpState)},
-    {BT_DIAGNOSTIC, sizeof(DiagnosticState)},
-    {BT_HMI, sizeof(HmiState)},
-    {BT_KEYS, sizeof(KeysState)},
-    {BT_LEDS, sizeof(LedsState)},
-    {BT_PROFILER, sizeof(ProfilerState)},
-    {BT_RECORDER, sizeof(RecorderState)},
-    {BT_RTC, sizeof(RtcState)},
-    {BT_TREND_VIEW, sizeof(TrendViewState)},
-    {BT_USB, sizeof(UsbState)},
-};
-
-uint16_t state_size(uint16_t type_id) {
-    for (const StateSize& s : kStateSizes) {
-        if (s.type_id == type_id) return s.bytes;
-    }
-    return 0;
-}
-
-
 const ClassDescriptor* class_of(uint16_t type_id) {
     for (uint16_t i = 1; i < par_device_data.class_count; ++i) {
         if (par_device_data.classes[i]->type_id == type_id) return par_device_data.classes[i];
@@ -85,7 +41,8 @@ const ClassDescriptor* class_named(const std::string& name) {
 // then the type's whole state area, at least the byte that the framework's 16-bit
 // phase writes cover.
 uint32_t header_size(uint16_t type_id) {
-    const uint16_t state = state_size(type_id);
+    const ClassDescriptor* c = class_of(type_id);
+    const uint16_t state = c != nullptr ? c->state_size : 0;
     return kHdrStateArea + (state > 0 ? state : 1);
 }
 
@@ -814,16 +771,6 @@ bool check_net_kinds(const Wiring& w, const std::map<uint16_t, TypeConnectors>& 
 bool stdprog_generate(const StdProgramSource& connectors, const StdProgramSource& wiring, StdProgram* program,
                       std::string* error) {
     *program = StdProgram{};
-    // A state area the program gives must hold at least what the type publishes.
-    for (uint16_t i = 1; i < par_device_data.class_count; ++i) {
-        const ClassDescriptor& c = *par_device_data.classes[i];
-        if (state_size(c.type_id) < c.state_size) {
-            *error = asm_format("block type %s publishes %u state bytes, the program gives it %u: add its state record "
-                                "to the table of state sizes",
-                                c.name, c.state_size, state_size(c.type_id));
-            return false;
-        }
-    }
     std::map<uint16_t, TypeConnectors> types;
     if (!read_connectors(connectors, &types, error)) return false;
     Wiring w;
