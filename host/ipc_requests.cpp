@@ -52,18 +52,13 @@ constexpr uint16_t kLanguageParam = par_id("HMI_Language_128");
 
 // A text of the client's: at most size - 1 bytes from `src` into dst, terminated.
 void copy_client_text(char* dst, uint32_t size, const uint8_t* src) {
-    const size_t n = strnlen(reinterpret_cast<const char*>(src), size - 1);
-    std::memcpy(dst, src, n);
-    dst[n] = '\0';
+    txt_copy_bounded(dst, size, reinterpret_cast<const char*>(src));
 }
 
 // One of our texts into the data area: at most size - 1 bytes, terminated; answers
 // the length.
 uint32_t put_text(uint8_t* dst, uint32_t size, const char* text) {
-    const size_t n = strnlen(text, size - 1);
-    std::memcpy(dst, text, n);
-    dst[n] = '\0';
-    return static_cast<uint32_t>(n);
+    return txt_copy_bounded(reinterpret_cast<char*>(dst), size, text);
 }
 
 bool in_u16(int32_t v) { return v >= 0 && v <= 0xFFFF; }

@@ -76,13 +76,6 @@ const char* enum_help(uint8_t language, const ParamDirEntry* e, int16_t value) {
     return help_text(language, 0);
 }
 
-void copy_bounded(char* dst, uint32_t size, const char* src) {
-    if (dst == nullptr || size == 0) return;
-    const size_t n = strnlen(src, size - 1);
-    std::memcpy(dst, src, n);
-    dst[n] = '\0';
-}
-
 }  // namespace
 
 #define TXT_DEFINE_LANGUAGE(sfx, L)                                                                         \
@@ -133,8 +126,8 @@ const char* txt_text_in_language(uint8_t language, int32_t id) {
 }
 
 int txt_copy_text(int32_t id, uint8_t list, char* dst, uint32_t size) {
-    if (list == 0) copy_bounded(dst, size, txt_text(id));
-    else if (prog_settings().long_texts) copy_bounded(dst, size, text_list_b_fns[current_language()].text(id));
+    if (list == 0) txt_copy_bounded(dst, size, txt_text(id));
+    else if (prog_settings().long_texts) txt_copy_bounded(dst, size, text_list_b_fns[current_language()].text(id));
     return 1;
 }
 
@@ -150,8 +143,8 @@ int par_name_texts(const ParamDirEntry* e, char* short_dst, char* long_dst, uint
     const bool long_texts = prog_settings().long_texts;
     const ParamTextRef ref = e != nullptr && e->desc != nullptr ? e->desc->text : 0;
     if (ref == 0) {
-        copy_bounded(short_dst, size, kNoName);
-        if (long_texts) copy_bounded(long_dst, size, kNoName);
+        txt_copy_bounded(short_dst, size, kNoName);
+        if (long_texts) txt_copy_bounded(long_dst, size, kNoName);
         return 0;
     }
     const TextId id = par_text_ref_name(ref);
@@ -173,9 +166,7 @@ uint16_t par_name_length(const ParamDirEntry* e) {
 }
 
 uint16_t par_enum_text_copy(const ParamDirEntry* e, int16_t value, char* dst, uint32_t size) {
-    const char* t = par_enum_text(e, value);
-    copy_bounded(dst, size, t);
-    return static_cast<uint16_t>(strnlen(t, size != 0 ? size - 1 : 0));
+    return static_cast<uint16_t>(txt_copy_bounded(dst, size, par_enum_text(e, value)));
 }
 
 uint16_t par_enum_text_length(const ParamDirEntry* e, int16_t value) {
@@ -183,3 +174,11 @@ uint16_t par_enum_text_length(const ParamDirEntry* e, int16_t value) {
 }
 
 const char* par_enum_text(const ParamDirEntry* e, int16_t value) { return txt_text(par_enum_text_id(e, value)); }
+
+uint32_t txt_copy_bounded(char* dst, uint32_t size, const char* src) {
+    if (dst == nullptr || size == 0) return 0;
+    const size_t n = strnlen(src != nullptr ? src : "", size - 1);
+    if (n != 0) std::memcpy(dst, src, n);
+    dst[n] = '\0';
+    return static_cast<uint32_t>(n);
+}

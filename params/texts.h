@@ -21,6 +21,9 @@ void txt_set_language(int32_t language);
 const char* txt_text(int32_t id);
 uint16_t txt_text_length(int32_t id);
 const char* txt_text_in_language(uint8_t language, int32_t id);
+// Copies src into dst: at most size - 1 bytes, always terminated (nothing when size
+// is 0); answers the length copied. The one bounded text copy of the texts' users.
+uint32_t txt_copy_bounded(char* dst, uint32_t size, const char* src);
 // Copies the list-A (list 0) or list-B text in the current language into dst (at
 // most size - 1 bytes, terminated). Without long texts, list B copies nothing.
 int txt_copy_text(int32_t id, uint8_t list, char* dst, uint32_t size);
