@@ -9,6 +9,7 @@
 
 #include "TargetWin/Runtime/TUMA77XX/d_shell/events.h"
 #include "TargetWin/Runtime/TUMA77XX/d_shell/structure_directory.h"
+#include "TargetWin/Runtime/TUMA77XX/instructions/tristate_scaling.h"
 #include "data/common/default_records.h"
 #include "data/common/object_map.h"
 #include "params/block_framework.h"
@@ -20,8 +21,6 @@
 #include "tools/assembler/program_assembler.h"
 
 namespace {
-
-constexpr uint8_t kDummyCode = 128;  // what an unconnected digital input reads: "not connected"
 
 const ClassDescriptor* class_of(uint16_t type_id) {
     for (uint16_t i = 1; i < par_device_data.class_count; ++i) {
@@ -671,7 +670,8 @@ bool write_text(Wiring w, const std::map<uint16_t, TypeConnectors>& types, const
     std::string directory = asm_format(".cell KVOFBID.rows U[%u] in KVOFBID = %u 0", 2 * (kBlockObjects + 1), kBlockObjects);
     for (uint16_t obj = 1; obj <= kBlockObjects; ++obj) directory += asm_format(" %u %u", obj, slots[obj]);
     t->add(directory);
-    t->add(asm_format(".cell DummyInput X[4] in M = %u", kDummyCode));
+    // What an unconnected digital input reads: "not connected".
+    t->add(asm_format(".cell DummyInput X[4] in M = %u", kMvlNotConnected));
     for (const std::string& name : w.constant_order) {
         const Constant& c = w.constants.at(name);
         t->add(asm_format(".cell %s %c in CONST = %s", name.c_str(), c.kind, c.value.c_str()), c.line);
