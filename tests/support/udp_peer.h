@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <optional>
 #include <vector>
 
@@ -22,8 +24,27 @@ inline Datagram udp_datagram(uint8_t type, uint16_t block, uint32_t sequence, co
 
 inline Datagram udp_ack(uint16_t block, uint32_t sequence) { return udp_datagram(kUdpBlockAck, block, sequence); }
 
-// A free loopback port: one the system hands out, closed again at once.
+// A free loopback port for a socket that another process opens later. It is taken
+// below the system's ephemeral range: a port the system handed out and closed again
+// could be handed to any other socket bound to port 0 (the tool ends of the tests
+// running beside this one) before the instrument binds it.
 inline uint16_t udp_free_port() {
+    uint32_t low = 32768;
+    if (std::FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        unsigned first = 0, last = 0;
+        if (std::fscanf(f, "%u %u", &first, &last) == 2 && first > 2048) low = first;
+        std::fclose(f);
+    }
+    const uint32_t base = low > 16384 ? low - 12288 : 1024;
+    std::random_device seed;
+    std::mt19937 pick(seed());
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = static_cast<uint16_t>(base + pick() % (low - base));
+        const int s = plat::udp_open(plat::kUdpLoopback, port);
+        if (s == plat::kUdpNoSocket) continue;
+        plat::udp_close(s);
+        return port;
+    }
     const int s = plat::udp_open(plat::kUdpLoopback, 0);
     plat::UdpEndpoint e{};
     plat::udp_local_endpoint(s, &e);
