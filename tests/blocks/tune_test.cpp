@@ -268,6 +268,28 @@ TEST_F(TuneTest, PretuneBStopsOnASetPointChangeOrManual) {
     EXPECT_EQ(+st().PTEnable, 0);
 }
 
+// From 10 % above the set-point: closing first, opening past the trigger at 55 %, and
+// no return within 65536 cycles: the longest Reset, the band from the overshoot.
+TEST_F(TuneTest, PretuneBFromANegativeDeviationTimesOutWithTheLongestReset) {
+    SET_REC(ControlSelect, uint16_t{1});
+    start_loops();
+    request_pretune();
+    cycle(60.0f, 50.0f);
+    EXPECT_EQ(+st().tune.pt_negative, kDigOn);
+    EXPECT_FLOAT_EQ(get_float(kLoop1Object, kCtlVMDPower), -50.0f);
+    cycle(54.5f, 50.0f);
+    EXPECT_FLOAT_EQ(get_float(kLoop1Object, kCtlVMDPower), 50.0f);
+    SET_ST(tune.pt_count, uint16_t{65534});
+    cycle(54.5f, 50.0f);
+    ASSERT_EQ(+st().PTStatus, 1);
+    cycle(54.5f, 50.0f);  // the count wraps
+    EXPECT_EQ(+st().PTStatus, 0);
+    EXPECT_EQ(+st().tune.pt_extreme_time, 65535);
+    EXPECT_NEAR(+rec().PB1_1, 3.0f / kPi, 1e-3);  // 0.5 % beyond the trigger, x 6
+    EXPECT_FLOAT_EQ(+rec().Reset_1, 6000.0f);
+    EXPECT_FLOAT_EQ(+rec().Rate_1, 0.0f);
+}
+
 // --- Pure rules ------------------------------------------------------------------------
 
 TEST(TuneLadder, GivesTheFactorOfTheFirstRowThatHolds) {
