@@ -680,15 +680,22 @@ protected:
         state_ = l.s.tune;
         return results;
     }
-    // The same for algorithm B. Algorithm B clears the small-step flag on every large
-    // demanded move; with `large_moves` the test does so before each step.
-    int run_b(const std::function<float(double)>& dev, uint32_t n, bool large_moves, bool* through_growth = nullptr) {
+    // A valve loop's copy whose self-tune has just restarted.
+    ControlLoop restarted_b() {
+        SET_REC(ControlSelect, uint16_t{1});
+        start_loops();
         ControlLoop l = loop();
         l.p.STEnable = 1;
         l.s.pb1_pct = ctlalgo_get_pb1_pct(l);
         l.s.saturated = l.s.aw_hold = 0;
         l.dev = 0.0f;
-        tune_selftune_b(l);  // the restart
+        tune_selftune_b(l);
+        return l;
+    }
+    // The same for algorithm B. Algorithm B clears the small-step flag on every large
+    // demanded move; with `large_moves` the test does so before each step.
+    int run_b(const std::function<float(double)>& dev, uint32_t n, bool large_moves, bool* through_growth = nullptr) {
+        ControlLoop l = restarted_b();
         int results = 0;
         bool was_growing = false;
         float pb1 = ctlalgo_get_pb1_pct(l), reset = ctlalgo_get_reset(l);
@@ -842,13 +849,7 @@ TEST_F(SelfTuneWaves, TheGrowthLadderStopsAtTheTablesEnd) {
 
 // The self-tune of algorithm B on a waveform, through its own step.
 TEST_F(SelfTuneWaves, AlgorithmBsAnalysisWaitsForAQuietStart) {
-    SET_REC(ControlSelect, uint16_t{1});
-    start_loops();
-    ControlLoop l = loop();
-    l.p.STEnable = 1;
-    l.s.pb1_pct = ctlalgo_get_pb1_pct(l);
-    l.dev = 0.0f;
-    tune_selftune_b(l);
+    ControlLoop l = restarted_b();
     ASSERT_EQ(+l.s.STStatus, 1);
     for (int i = 0; i < 30; ++i) {
         l.dev = 3.0f;
@@ -863,8 +864,6 @@ TEST_F(SelfTuneWaves, AlgorithmBsAnalysisWaitsForAQuietStart) {
 }
 
 TEST_F(SelfTuneWaves, AlgorithmBsDampedOscillationGivesTheRuleOfItsPeriodAndRatio) {
-    SET_REC(ControlSelect, uint16_t{1});
-    start_loops();
     // Period 120 s, each peak a third of the one before.
     constexpr double kPeriod = 120.0;
     const double decay = std::log(3.0) / kPeriod;
@@ -887,8 +886,6 @@ TEST_F(SelfTuneWaves, AlgorithmBsDampedOscillationGivesTheRuleOfItsPeriodAndRati
 }
 
 TEST_F(SelfTuneWaves, AlgorithmBsOverdampedPeakGivesTheRuleOfItsPeriod) {
-    SET_REC(ControlSelect, uint16_t{1});
-    start_loops();
     // A single hump of 5 % peaking after 40 s, no crossing.
     const int results = run_b([](double t) { return static_cast<float>(5.0 * (t / 40.0) * std::exp(1.0 - t / 40.0)); },
                               6000, true);
@@ -899,8 +896,6 @@ TEST_F(SelfTuneWaves, AlgorithmBsOverdampedPeakGivesTheRuleOfItsPeriod) {
 }
 
 TEST_F(SelfTuneWaves, AlgorithmBsGrowingDeviationClosesTheEstimatesIn) {
-    SET_REC(ControlSelect, uint16_t{1});
-    start_loops();
     // Humps every 240 s on a rising deviation that never falls to an eighth of the first.
     bool growth = false;
     const int results = run_b(
@@ -915,13 +910,7 @@ TEST_F(SelfTuneWaves, AlgorithmBsGrowingDeviationClosesTheEstimatesIn) {
 }
 
 TEST_F(SelfTuneWaves, AlgorithmBsAnalysisAfterARestartWidensTheEstimates) {
-    SET_REC(ControlSelect, uint16_t{1});
-    start_loops();
-    ControlLoop l = loop();
-    l.p.STEnable = 1;
-    l.s.pb1_pct = ctlalgo_get_pb1_pct(l);
-    l.dev = 0.0f;
-    tune_selftune_b(l);
+    ControlLoop l = restarted_b();
     ASSERT_EQ(+l.s.tune.est_expand, kDigOn);
     l.s.valve.upper_est = 60.0f;
     l.s.valve.lower_est = 40.0f;
@@ -941,13 +930,7 @@ TEST_F(SelfTuneWaves, AlgorithmBsAnalysisAfterARestartWidensTheEstimates) {
 }
 
 TEST_F(SelfTuneWaves, AlgorithmBsSetPointChangeRestartsAndResetsTheEstimates) {
-    SET_REC(ControlSelect, uint16_t{1});
-    start_loops();
-    ControlLoop l = loop();
-    l.p.STEnable = 1;
-    l.s.pb1_pct = ctlalgo_get_pb1_pct(l);
-    l.dev = 0.0f;
-    tune_selftune_b(l);
+    ControlLoop l = restarted_b();
     l.dev = 3.0f;
     for (int i = 0; i < 100; ++i) tune_selftune_b(l);
     ASSERT_NE(+l.s.tune.st_state, 0u);

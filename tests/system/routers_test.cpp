@@ -105,13 +105,12 @@ protected:
         if (record.size() < at + sizeof(T)) return T{};
         return ipc_get<T>(record.data(), at);
     }
-    // Input 1 over 100 .. 200 at its top while the set point lies at the bottom: in
-    // automatic, loop 1 gives no power.
-    void input_1_above_the_set_point() {
+    // Input 1 over 100 .. 200, unfiltered, and loop 1's set point.
+    void input_1_over_100_to_200(const char* set_point) {
         ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_PVFilterTime_01", "0"));
         ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMin_01", "100"));
         ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMax_01", "200"));
-        ASSERT_NO_FATAL_FAILURE(program.write("SP_VAL_SPVal_77", "100"));
+        ASSERT_NO_FATAL_FAILURE(program.write("SP_VAL_SPVal_77", set_point));
     }
     // Loop 1's manual power, offered while the loop is in manual.
     bool manual_power_holds(float power) {
@@ -199,7 +198,9 @@ TEST_F(RoutersSystemTest, SlotAAsARemoteSetpointInputScalesTheAuxiliaryRow) {
 
 TEST_F(RoutersSystemTest, ACardInputSwitchesLoopOneToManualThroughItsSelector) {
     ASSERT_NO_FATAL_FAILURE(start(kCardAndOutputs));
-    ASSERT_NO_FATAL_FAILURE(input_1_above_the_set_point());
+    // Input 1 at its top while the set point lies at the bottom: in automatic, loop 1
+    // gives no power.
+    ASSERT_NO_FATAL_FAILURE(input_1_over_100_to_200("100"));
     // PI with an integral time of 1 s, so that automatic soon leaves a manual power.
     ASSERT_NO_FATAL_FAILURE(program.write("ORLA_CONTROL_PB1_1_93", "50"));
     ASSERT_NO_FATAL_FAILURE(program.write("ORLA_CONTROL_Reset_1_93", "1"));
@@ -218,11 +219,8 @@ TEST_F(RoutersSystemTest, ACardInputSwitchesLoopOneToManualThroughItsSelector) {
 
 TEST_F(RoutersSystemTest, ACardInputDisablesLoopOnesControlThroughItsSelector) {
     ASSERT_NO_FATAL_FAILURE(start(kCardAndOutputs));
-    // Input 1 at the bottom of 100 .. 200 with the set point at its top: full power.
-    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_PVFilterTime_01", "0"));
-    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMin_01", "100"));
-    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMax_01", "200"));
-    ASSERT_NO_FATAL_FAILURE(program.write("SP_VAL_SPVal_77", "200"));
+    // Input 1 at its bottom with the set point at its top: full power.
+    ASSERT_NO_FATAL_FAILURE(input_1_over_100_to_200("200"));
     ASSERT_TRUE(write("D_ROUTER_16_IPSel_88", "Digital Input C1")) << service.error();
     struct Case {
         uint8_t c1;
