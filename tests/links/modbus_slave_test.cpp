@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {memory_write({0, 5, 0x00, 0x00, 0x00, 200, 0, 3, 0xAB, 0xCD}), kRefused},
                     {memory_write({0, 5, 0x00, 0x00, 0x3E, 0x7F, 0, 1, 0xAB, 0xCD}), kRefused}},
                    [] { return nv_eeprom_image[200] != 0x5A && nv_eeprom_image[200] != 0xAB; }},
-        MemoryCase{"EepromWriteThatReadsBackDifferentIsRefused",
+        MemoryCase{"CommandsFourAndEightAreRefusedAndANegativeWordReadsNothing",
                    {{kCodeA, echo_of(kCodeA)},
                     {memory_write({0, 4}), kRefused},
                     {memory_write({0, 8}), kRefused},
