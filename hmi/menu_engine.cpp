@@ -131,10 +131,15 @@ void menu_reset_row_lists(const MenuTables& tables) {
 
 const MenuPage* menu_page(uint32_t page) { return T().pages.at(page); }
 
+// A row exists when no end mark comes before it; only the entries up to it are read,
+// as this is asked for every field of every row drawn.
 uint16_t menu_row_def(uint32_t cursor) {
     const HmiCursor c = menu_cursor_of(cursor);
-    if (c.row >= menu_row_count(c.page)) return kMenuNone;
-    return list_entry(list_of(c.page), c.row);
+    const RowList l = list_of(c.page);
+    for (uint32_t i = 0; i < c.row; ++i) {
+        if (list_entry(l, i) == kMenuNone) return kMenuNone;
+    }
+    return list_entry(l, c.row);
 }
 
 uint32_t menu_row_count(uint32_t page) {
