@@ -87,10 +87,30 @@ void xor_bitmap(const Surface& s, const LcdBitmap& b, int x, int y, int columns,
     }
 }
 
+// Inverts one glyph column whose rows all lie on the screen, eight rows at a time: each
+// byte of the glyph falls on one byte of the surface, or on two when y is not a
+// multiple of 8.
+void xor_column(const Surface& s, const uint8_t* column, int height, int x, int y) {
+    const int shift = y % 8;
+    int p = y / 8;
+    for (int r = 0; r < height; r += 8, ++p) {
+        uint8_t bits = column[r / 8];
+        if (height - r < 8) bits = static_cast<uint8_t>(bits & (0xFFu << (8 - (height - r))));
+        s.byte(x, p) = static_cast<uint8_t>(s.byte(x, p) ^ (bits >> shift));
+        const uint8_t below = static_cast<uint8_t>(bits << (8 - shift));
+        if (shift != 0 && below != 0) s.byte(x, p + 1) = static_cast<uint8_t>(s.byte(x, p + 1) ^ below);
+    }
+}
+
 void xor_glyph(const Surface& s, const LcdGlyph& g, uint16_t height, int x, int y) {
     const uint32_t per_column = (height + 7u) / 8u;
+    const bool rows_inside = y >= 0 && static_cast<long long>(y) + height <= kHeight;
     for (int c = 0; c < g.width; ++c) {
         const uint8_t* column = g.data + static_cast<uint32_t>(c) * per_column;
+        if (rows_inside) {
+            if (x + c >= 0 && x + c < kWidth) xor_column(s, column, height, x + c, y);
+            continue;
+        }
         for (int r = 0; r < height; ++r) {
             if ((column[r / 8] & (0x80u >> (r % 8))) != 0) s.invert(x + c, y + r);
         }

@@ -118,6 +118,8 @@ const GeometryCase kCases[] = {
     {"PageFillTwoSets", Surface::page, [] { lcd_page_fill(2); }, kWholeScreen},
     {"PageFillZeroClears", Surface::page, [] { lcd_page_fill(1), lcd_page_fill(0); }, {}},
     {"PageTextClippedPixelByPixel", Surface::page, [] { lcd_page_draw_text(159, 0, "DD", kFont); }, {{159, 0, 159, 9}}},
+    {"PageTextShiftedAcrossBytes", Surface::page, [] { lcd_page_draw_text(7, 13, "AC", kFont); },
+     {{7, 13, 7, 22}, {9, 22, 11, 22}}},
     {"PageTextNotCheckedAtTheBottom", Surface::page, [] { lcd_page_draw_text(0, 75, "A", kFont); }, {{0, 75, 0, 79}}},
     {"PageTextFarOffTheScreenDrawsNothing", Surface::page, [] { lcd_page_draw_text(INT_MAX - 2, INT_MIN, "ABCD", kFont); },
      {}},
