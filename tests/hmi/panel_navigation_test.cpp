@@ -267,11 +267,13 @@ void decode(uint32_t flags, int cycles = 1) {
     for (int i = 0; i < cycles; ++i) hmi_cycle(flags);
 }
 
-void set_stick_state(int16_t state) {
-    const ParamDirEntry* e = par_find(kIdUsbStickState);
+// A value put straight into a block's parameter, without its change action.
+void put_param(uint16_t id, int16_t value) {
+    const ParamDirEntry* e = par_find(id);
     ASSERT_NE(e, nullptr);
-    ASSERT_TRUE(tgt_write(par_value_address(e), &state, sizeof state));
+    ASSERT_TRUE(tgt_write(par_value_address(e), &value, sizeof value));
 }
+void set_stick_state(int16_t state) { put_param(kIdUsbStickState, state); }
 
 const NavigationCase kDecodeCases[] = {
     {"AHardwareErrorRisingWithAKeyHeldLosesTheKeysEvent",
@@ -378,6 +380,55 @@ TEST_P(PanelDecodeTest, EndsWhereTheDecodingOrderLeadsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelDecodeTest, ::testing::ValuesIn(kDecodeCases),
                          [](const ::testing::TestParamInfo<NavigationCase>& info) { return std::string(info.param.name); });
+
+// --- Where Right and Left without an edit target and the page time-out hold ------------
+
+struct RuleCase {
+    uint8_t page, row;
+    int16_t start_job, stick, command;  // USB 7508 and 7509, the programmer's command 8245
+    bool next, back, timeout_leaves;    // allowed (0xFF) or held (0)
+};
+const RuleCase kRules[] = {
+    {0, 0, 0, 0, 0, true, true, true},        {1, 0, 0, 0, 0, true, true, false},
+    {1, 16, 0, 0, 0, true, true, false},      {1, 16, 0, 0, 3, true, false, false},
+    {2, 1, 0, 0, 0, true, false, true},       {2, 2, 0, 0, 0, true, true, true},
+    {5, 2, 0, 0, 0, true, false, true},       {5, 1, 0, 0, 0, true, true, true},
+    {7, 0, 0, 1, 0, false, false, true},      {7, 1, 0, 0, 0, false, false, true},
+    {7, 1, 0, 2, 0, false, false, true},      {7, 1, 0, 1, 0, true, false, true},
+    {7, 3, 0, 1, 0, true, false, true},       {7, 4, 0, 1, 0, true, true, true},
+    {7, 8, 0, 1, 0, true, true, true},        {7, 8, 1, 1, 0, true, false, true},
+    {7, 10, 0, 1, 0, true, true, false},      {7, 10, 1, 1, 0, false, false, false},
+    {7, 11, 1, 1, 0, true, true, true},       {7, 18, 0, 1, 0, false, false, true},
+    {10, 1, 0, 0, 0, true, false, true},      {10, 0, 0, 0, 0, true, true, true},
+    {21, 0, 0, 0, 0, false, false, true},     {21, 1, 0, 0, 0, true, true, true},
+    {27, 0, 0, 0, 0, true, false, true},      {27, 1, 0, 0, 0, true, false, true},
+    {27, 2, 0, 0, 0, true, true, true},       {33, 0, 0, 0, 0, true, false, true},
+    {33, 13, 0, 0, 0, true, false, true},     {37, 0, 0, 0, 0, true, false, true},
+    {37, 1, 0, 0, 0, true, true, true},
+};
+
+class PanelRulesTest : public PanelHarness {
+public:
+    std::vector<RigBlock> more_blocks() const override {
+        return {{BT_USB, object_index_of(BT_USB, 1)}, {BT_PROFILER, OBJ_PROFILER}};
+    }
+};
+
+TEST_F(PanelRulesTest, RightLeftAndThePageTimeOutHoldWhereThePageAndItsStateSay) {
+    start();
+    for (const RuleCase& c : kRules) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " row " + std::to_string(c.row) + ", job " +
+                     std::to_string(c.start_job) + ", stick " + std::to_string(c.stick) + ", command " +
+                     std::to_string(c.command));
+        put_param(kIdUsbStartJob, c.start_job);
+        put_param(kIdUsbStickState, c.stick);
+        put_param(kIdProfilerCommand, c.command);
+        const uint32_t at = menu_cursor_word({c.page, c.row, 0, 0});
+        EXPECT_EQ(menu_next_allowed(at), c.next ? 0xFF : 0);
+        EXPECT_EQ(menu_back_allowed(at), c.back ? 0xFF : 0);
+        EXPECT_EQ(menu_timeout_leaves_page(at), c.timeout_leaves ? 0xFF : 0);
+    }
+}
 
 class PanelTest : public PanelHarness {};
 
