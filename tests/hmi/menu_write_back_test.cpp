@@ -63,7 +63,8 @@ protected:
         BlockRig::SetUp();
         menu_use_tables(&kTables);
         menu_state = MenuState{};
-        lay_out({{BT_DIAGNOSTIC, OBJ_DIAGNOSTIC}, {BT_HMI, 110}, {BT_CYCLE_TIME, 68}});
+        lay_out({{BT_UNIVERSAL_IP, 1}, {BT_UNIVERSAL_IP, 2}, {BT_DIAGNOSTIC, OBJ_DIAGNOSTIC}, {BT_HMI, 110},
+                 {BT_CYCLE_TIME, 68}});
         start();
     }
     void TearDown() override {
@@ -172,6 +173,25 @@ TEST_P(MenuStoreEditTest, WritesItem2sParameter) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuStoreEditTest, ::testing::ValuesIn(kStoreEdits),
                          [](const ::testing::TestParamInfo<StoreEditCase>& info) { return std::string(info.param.name); });
+
+// A value whose decimals follow its input's decimal-point setting.
+TEST_F(MenuWriteBackTest, AnInputsValueTakesTheDecimalsOfItsInput) {
+    set_param(par_id("UNIVERSAL_IP_DecPoint_01"), 2);
+    set_param(par_id("UNIVERSAL_IP_DecPoint_02"), 1);
+    struct Case {
+        uint16_t index;
+        int32_t edit_value;
+        float expected;
+    };
+    constexpr Case kCases[] = {{par_index("UNIVERSAL_IP_RngMax_01"), 12340, 123.4f},
+                               {par_index("UNIVERSAL_IP_RngMax_02"), 1234, 123.4f}};
+    for (const Case& c : kCases) {
+        refer(kRefParam, c.index);
+        menu_state.edit_value = c.edit_value;
+        menu_item_store_edit(cursor(4));
+        EXPECT_NEAR(par_get_float(entry(c.index)), c.expected, 0.001f) << data_set::symbol(c.index);
+    }
+}
 
 TEST_F(MenuWriteBackTest, TheEditValueGoesOnlyToAParameterOfTheDirectory) {
     par_set_int(entry(kInteger), 5);
