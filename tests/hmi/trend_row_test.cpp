@@ -19,13 +19,7 @@ constexpr uint16_t kViewMode = 9001, kMaximum = 9002, kMinimum = 9003, kInterval
 constexpr int kGraphRight = 156;  // the newest sample's column
 
 // The device's functions with the universal input's taken out.
-const auto kWithoutInputCode = [] {
-    std::vector<FbTypeFunctions> rows(fb_device_functions, fb_device_functions + kFbTypeCount);
-    for (FbTypeFunctions& f : rows) {
-        if (f.type_id == BT_UNIVERSAL_IP) f = FbTypeFunctions{BT_UNIVERSAL_IP, nullptr, nullptr, nullptr};
-    }
-    return rows;
-}();
+const std::vector<FbTypeFunctions> kWithoutInputCode = fb_functions_without(BT_UNIVERSAL_IP);
 
 bool lit(const uint8_t* image, int x, int y) { return (image[y * 20 + x / 8] & (0x80u >> (x % 8))) != 0; }
 
