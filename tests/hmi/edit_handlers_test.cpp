@@ -42,7 +42,11 @@ const MenuRow kLines[] = {
     {0, 0, 0x08, 1, menu_span(kEntries), menu_span(list_refs), menu_span(kPairs)},
 };
 const uint16_t kRowLists[] = {0, 1, 2, kMenuNone};
-const MenuPage kPages[] = {{0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}};
+// Page 7 (the USB menu, whose file name has its own rule) shows page 0's rows too.
+const MenuPage kPages[8] = {{0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}, {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0},
+                            {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}, {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0},
+                            {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}, {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0},
+                            {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}, {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}};
 const MenuPredicate kPredicates[] = {pred_shown};
 const MenuEditHandler kEditHandlers[] = {edit_none, edit_value};
 const MenuRenderer kRenderers[] = {rend_none, rend_value_centred};
@@ -279,10 +283,25 @@ TEST_F(EditHandlersTest, TheCharacterCycleBothWays) {
         EXPECT_EQ(edit_char_next(c.from), c.up) << static_cast<int>(c.from);
         EXPECT_EQ(edit_char_prev(c.from), c.down) << static_cast<int>(c.from);
     }
-    // The handler edits the character of its slot; on page 7 not after a blank.
-    std::strcpy(menu_state.edit_text, "AB C");
-    call(edit_text_char, kUp, 2, 2);  // slot 1
-    EXPECT_STREQ(menu_state.edit_text, "AC C");
+    // The handler edits the character of its slot (the list row's items 1..4 are slots
+    // 0..3); on page 7 a character after a blank stays as it is.
+    struct Edit {
+        uint8_t page, item;
+        uint32_t key;
+        const char* after;
+    };
+    const Edit edits[] = {
+        {0, 2, kUp, "AC C"},    {0, 4, kUp, "AB D"},    {0, 4, kDown, "AB B"},
+        {7, 4, kUp, "AB C"},    {7, 4, kDown, "AB C"},  // after the blank
+        {7, 3, kUp, "AB(C"},    {7, 2, kDown, "AA C"},  // the blank itself and the one before it
+        {7, 1, kUp, "BB C"},                             // the first has none before it
+    };
+    for (const Edit& e : edits) {
+        std::strcpy(menu_state.edit_text, "AB C");
+        HmiCursor c{e.page, 2, 0, e.item};
+        EXPECT_EQ(edit_text_char(&c, e.key), 0u);
+        EXPECT_STREQ(menu_state.edit_text, e.after) << "page " << int(e.page) << " item " << int(e.item);
+    }
 }
 
 TEST_F(EditHandlersTest, MaskBitsEnumerationWrapsAndJogs) {
