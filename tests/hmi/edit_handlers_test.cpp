@@ -12,6 +12,7 @@
 #include "data/common/fonts.h"
 #include "data/common/text_ids.h"
 #include "hmi/edit_handlers.h"
+#include "hmi/key_decode.h"
 #include "hmi/menu_engine.h"
 #include "hmi/menu_ids.h"
 #include "hmi/predicates.h"
@@ -74,7 +75,8 @@ protected:
         menu_use_tables(&kTables);
         menu_state = MenuState{};
         lay_out({{BT_UNIVERSAL_IP, 1}, {BT_UNIVERSAL_IP, 2}, {BT_CYCLE_TIME, 68}, {BT_DIAGNOSTIC, OBJ_DIAGNOSTIC},
-                 {BT_HMI, 110}, {BT_AUX_A, 28}, {BT_RTC, 132}, {BT_ORLA_CONTROL, 5}, {BT_PROFILER, OBJ_PROFILER}});
+                 {BT_HMI, 110}, {BT_AUX_A, 28}, {BT_RTC, 132}, {BT_ORLA_CONTROL, 5}, {BT_ORLA_CONTROL, 25},
+                 {BT_PROFILER, OBJ_PROFILER}});
         start();
         set_refs({{kRefParam, kInteger}});
     }
@@ -188,6 +190,33 @@ TEST_F(EditHandlersTest, TheFloatEditorStepsByTheLastShownDigit) {
     EXPECT_EQ(call(edit_value, first_press(kUp)), 0u);
 }
 
+TEST_F(EditHandlersTest, TheLockCodeEntryStaysWithinOneTo9999AndClimbsByDecades) {
+    struct Step {
+        int32_t from;  // -1: go on from the last step
+        uint32_t key;
+        int32_t value;
+        uint32_t result;
+        int32_t step_after;
+    };
+    const Step steps[] = {
+        {1, first_press(kDown), 1, 2, 1},     // at 1, Down stays 1
+        {-1, repeat(kDown), 1, 2, 1},
+        {9999, first_press(kUp), 9999, 2, 1}, // at the top
+        {8, first_press(kUp), 9, 0, 1},       {-1, fast(kUp), 10, 1, 10},  {-1, fast(kUp), 20, 0, 10},
+        {90, fast(kUp), 100, 1, 100},         {-1, fast(kUp), 200, 0, 100}, {900, fast(kUp), 1000, 1, 1000},
+        {-1, fast(kUp), 2000, 0, 1000},       {9000, fast(kUp), 9999, 2, 1000},
+        {5, fast(kDown), 1, 2, 1000},         // a large step below 1 gives 1
+        {-1, first_press(kUp), 2, 0, 1},      // each first press starts again at 1
+    };
+    menu_state.lock_step = 1;
+    for (const Step& s : steps) {
+        if (s.from >= 0) menu_state.edit_value = s.from;
+        EXPECT_EQ(call(edit_lock_code, s.key), s.result) << s.from << " to " << s.value;
+        EXPECT_EQ(menu_state.edit_value, s.value) << s.from;
+        EXPECT_EQ(menu_state.lock_step, s.step_after) << s.from << " to " << s.value;
+    }
+}
+
 TEST_F(EditHandlersTest, TimeFieldsWrapAndHoursCountAcrossTheDays) {
     set_refs({{kRefParam, kDuration}});
     const auto dhms = [](int d, int h, int m, int s) { return static_cast<float>(((d * 24 + h) * 60 + m) * 60 + s); };
@@ -217,6 +246,35 @@ TEST_F(EditHandlersTest, TimeFieldsWrapAndHoursCountAcrossTheDays) {
         put_float(kDuration, c.from);
         call(c.handler, c.key);
         EXPECT_FLOAT_EQ(value_of(kDuration), c.to) << c.name;
+    }
+}
+
+TEST_F(EditHandlersTest, LimitedTimeFieldsWrapAtTheMaximumLessASecond) {
+    // 0.5..512 s: a second below the maximum is 8 minutes 31 seconds, the bounds of the
+    // two fields; the joined time is held to the maximum.
+    set_refs({{kRefParam, kFloat}});
+    struct Case {
+        const char* name;
+        MenuEditHandler handler;
+        float from;
+        uint32_t key;
+        float to;
+    };
+    const Case cases[] = {
+        {"SecondsUp", edit_ms_limited_seconds, 7 * 60 + 30, kUp, 7 * 60 + 31},
+        {"SecondsPastTheirBound", edit_ms_limited_seconds, 7 * 60 + 31, kUp, 7 * 60},
+        {"SecondsDownFromZero", edit_ms_limited_seconds, 7 * 60, kDown, 7 * 60 + 31},
+        {"MinutesPastTheirBound", edit_ms_limited_minutes, 8 * 60 + 20, kUp, 20},
+        {"MinutesDownFromZero", edit_ms_limited_minutes, 20, kDown, 8 * 60 + 20},
+        {"HeldToTheMaximum", edit_ms_limited_minutes, 7 * 60 + 45, kUp, 512},
+        {"SecondsAboveTheirBoundUp", edit_ms_limited_seconds, 7 * 60 + 45, kUp, 7 * 60},
+        {"TenthsKept", edit_mst_limited_seconds, 7 * 60 + 25.5f, kUp, 7 * 60 + 26.5f},
+        {"TenthsKeptAtTheWrap", edit_mst_limited_seconds, 8 * 60 + 31.5f, kUp, 8 * 60 + 0.5f},
+    };
+    for (const Case& c : cases) {
+        put_float(kFloat, c.from);
+        EXPECT_EQ(call(c.handler, c.key), 0u) << c.name;
+        EXPECT_NEAR(value_of(kFloat), c.to, 1e-3) << c.name;
     }
 }
 
@@ -353,6 +411,44 @@ TEST_F(EditHandlersTest, ValveJogsAndTheAdjustMode) {
     set_param(kIdValveAdjust, 1);
     call(edit_valve_jog_adjust, kUp);
     EXPECT_EQ(par_get_int(jog), 2);
+    const ParamDirEntry* jog2 = par_find(kIdValveJog2);
+    ASSERT_NE(jog2, nullptr);
+    call(edit_valve_jog_loop2, kDown);
+    EXPECT_EQ(par_get_int(jog2), 1) << "loop 2 closes";
+    call(edit_valve_jog_loop2, kUp);
+    EXPECT_EQ(par_get_int(jog2), 2);
+    EXPECT_EQ(par_get_int(jog), 2) << "loop 1's command unchanged";
+}
+
+TEST_F(EditHandlersTest, AListedEnumerationStepsAndTheSlowOneOncePerHold) {
+    // The list row's slots show the available-parameter list from its top: item 2 is
+    // slot 1, entry top + 1.
+    const ParamDirEntry* e = menu_ref_param({kRefParam, kEnum});
+    ParamLimits l{};
+    par_get_limits(e, &l);
+    menu_state.param_list[0] = {nullptr, kInteger};
+    menu_state.param_list[1] = {nullptr, kInteger};
+    menu_state.param_list[2] = {nullptr, kEnum};
+    menu_state.list_count = 3;
+    menu_state.list_top = 1;
+    put_int(kEnum, l.max.i);
+    call(edit_listed_enum, kUp, 2, 2);
+    EXPECT_EQ(par_get_int(e), l.min.i) << "past the last value to the first";
+    call(edit_listed_enum, kDown, 2, 2);
+    EXPECT_EQ(par_get_int(e), l.max.i);
+    // The slow one acts on the 21st call of a hold only.
+    key_press_clear();
+    for (int i = 0; i < 20; ++i) call(edit_listed_enum_slow, repeat(kDown), 2, 2);
+    EXPECT_EQ(par_get_int(e), l.max.i);
+    call(edit_listed_enum_slow, repeat(kDown), 2, 2);
+    EXPECT_EQ(par_get_int(e), par_enum_prev(e, static_cast<int16_t>(l.max.i)));
+    for (int i = 0; i < 30; ++i) call(edit_listed_enum_slow, repeat(kDown), 2, 2);
+    EXPECT_EQ(par_get_int(e), par_enum_prev(e, static_cast<int16_t>(l.max.i))) << "once per hold";
+    // An entry beyond the list moves nothing.
+    menu_state.list_top = 2;
+    put_int(kEnum, l.max.i);
+    call(edit_listed_enum, kUp, 2, 2);
+    EXPECT_EQ(par_get_int(e), l.max.i);
 }
 
 TEST_F(EditHandlersTest, TheTrendCursorMovesBetweenTheOldestAndTheLatestSample) {
