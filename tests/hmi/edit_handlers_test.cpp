@@ -218,63 +218,46 @@ TEST_F(EditHandlersTest, TheLockCodeEntryStaysWithinOneTo9999AndClimbsByDecades)
 }
 
 TEST_F(EditHandlersTest, TimeFieldsWrapAndHoursCountAcrossTheDays) {
-    set_refs({{kRefParam, kDuration}});
     const auto dhms = [](int d, int h, int m, int s) { return static_cast<float>(((d * 24 + h) * 60 + m) * 60 + s); };
     struct Case {
         const char* name;
         MenuEditHandler handler;
+        uint16_t param;
         float from;
         uint32_t key;
         float to;
     };
+    // The limited fields on 0.5..512 s: a second below the maximum is 8 minutes 31
+    // seconds, the bounds of the two fields; the joined time is held to the maximum.
     const Case cases[] = {
-        {"MinutesUp", edit_dhms_minutes, dhms(0, 1, 30, 5), kUp, dhms(0, 1, 31, 5)},
-        {"MinutesWrapUp", edit_dhms_minutes, dhms(0, 1, 59, 5), kUp, dhms(0, 1, 0, 5)},
-        {"MinutesWrapDown", edit_dhms_minutes, dhms(0, 1, 0, 5), kDown, dhms(0, 1, 59, 5)},
-        {"SecondsWrapUp", edit_dhms_seconds, dhms(0, 0, 3, 59), kUp, dhms(0, 0, 3, 0)},
-        {"HoursWrapUp", edit_dhms_hours, dhms(1, 23, 0, 0), kUp, dhms(1, 0, 0, 0)},
-        {"HoursWrapDown", edit_dhms_hours, dhms(0, 0, 0, 0), kDown, dhms(0, 23, 0, 0)},
-        {"Hours99FromZeroDown", edit_dhms_hours99, 0, kDown, dhms(4, 3, 0, 0)},
-        {"Hours99IntoTheNextDay", edit_dhms_hours99, dhms(0, 23, 0, 0), kUp, dhms(1, 0, 0, 0)},
-        {"Hours99Past99", edit_dhms_hours99, dhms(4, 3, 0, 0), kUp, 0},
-        {"Hours99DownADay", edit_dhms_hours99, dhms(2, 0, 7, 0), kDown, dhms(1, 23, 7, 0)},
-        {"MsMinutesTo99", edit_ms_minutes, 98 * 60 + 7, kUp, 99 * 60 + 7},
-        {"MsMinutesWrap", edit_ms_minutes, 99 * 60 + 7, kUp, 7},
-        {"MsSecondsWrapDown", edit_ms_seconds, 5 * 60, kDown, 5 * 60 + 59},
+        {"MinutesUp", edit_dhms_minutes, kDuration, dhms(0, 1, 30, 5), kUp, dhms(0, 1, 31, 5)},
+        {"MinutesWrapUp", edit_dhms_minutes, kDuration, dhms(0, 1, 59, 5), kUp, dhms(0, 1, 0, 5)},
+        {"MinutesWrapDown", edit_dhms_minutes, kDuration, dhms(0, 1, 0, 5), kDown, dhms(0, 1, 59, 5)},
+        {"SecondsWrapUp", edit_dhms_seconds, kDuration, dhms(0, 0, 3, 59), kUp, dhms(0, 0, 3, 0)},
+        {"HoursWrapUp", edit_dhms_hours, kDuration, dhms(1, 23, 0, 0), kUp, dhms(1, 0, 0, 0)},
+        {"HoursWrapDown", edit_dhms_hours, kDuration, dhms(0, 0, 0, 0), kDown, dhms(0, 23, 0, 0)},
+        {"Hours99FromZeroDown", edit_dhms_hours99, kDuration, 0, kDown, dhms(4, 3, 0, 0)},
+        {"Hours99IntoTheNextDay", edit_dhms_hours99, kDuration, dhms(0, 23, 0, 0), kUp, dhms(1, 0, 0, 0)},
+        {"Hours99Past99", edit_dhms_hours99, kDuration, dhms(4, 3, 0, 0), kUp, 0},
+        {"Hours99DownADay", edit_dhms_hours99, kDuration, dhms(2, 0, 7, 0), kDown, dhms(1, 23, 7, 0)},
+        {"MsMinutesTo99", edit_ms_minutes, kDuration, 98 * 60 + 7, kUp, 99 * 60 + 7},
+        {"MsMinutesWrap", edit_ms_minutes, kDuration, 99 * 60 + 7, kUp, 7},
+        {"MsSecondsWrapDown", edit_ms_seconds, kDuration, 5 * 60, kDown, 5 * 60 + 59},
+        {"LimitedSecondsUp", edit_ms_limited_seconds, kFloat, 7 * 60 + 30, kUp, 7 * 60 + 31},
+        {"LimitedSecondsPastTheirBound", edit_ms_limited_seconds, kFloat, 7 * 60 + 31, kUp, 7 * 60},
+        {"LimitedSecondsDownFromZero", edit_ms_limited_seconds, kFloat, 7 * 60, kDown, 7 * 60 + 31},
+        {"LimitedSecondsAboveTheirBoundUp", edit_ms_limited_seconds, kFloat, 7 * 60 + 45, kUp, 7 * 60},
+        {"LimitedMinutesPastTheirBound", edit_ms_limited_minutes, kFloat, 8 * 60 + 20, kUp, 20},
+        {"LimitedMinutesDownFromZero", edit_ms_limited_minutes, kFloat, 20, kDown, 8 * 60 + 20},
+        {"LimitedHeldToTheMaximum", edit_ms_limited_minutes, kFloat, 7 * 60 + 45, kUp, 512},
+        {"LimitedTenthsKept", edit_mst_limited_seconds, kFloat, 7 * 60 + 25.5f, kUp, 7 * 60 + 26.5f},
+        {"LimitedTenthsKeptAtTheWrap", edit_mst_limited_seconds, kFloat, 8 * 60 + 31.5f, kUp, 8 * 60 + 0.5f},
     };
     for (const Case& c : cases) {
-        put_float(kDuration, c.from);
-        call(c.handler, c.key);
-        EXPECT_FLOAT_EQ(value_of(kDuration), c.to) << c.name;
-    }
-}
-
-TEST_F(EditHandlersTest, LimitedTimeFieldsWrapAtTheMaximumLessASecond) {
-    // 0.5..512 s: a second below the maximum is 8 minutes 31 seconds, the bounds of the
-    // two fields; the joined time is held to the maximum.
-    set_refs({{kRefParam, kFloat}});
-    struct Case {
-        const char* name;
-        MenuEditHandler handler;
-        float from;
-        uint32_t key;
-        float to;
-    };
-    const Case cases[] = {
-        {"SecondsUp", edit_ms_limited_seconds, 7 * 60 + 30, kUp, 7 * 60 + 31},
-        {"SecondsPastTheirBound", edit_ms_limited_seconds, 7 * 60 + 31, kUp, 7 * 60},
-        {"SecondsDownFromZero", edit_ms_limited_seconds, 7 * 60, kDown, 7 * 60 + 31},
-        {"MinutesPastTheirBound", edit_ms_limited_minutes, 8 * 60 + 20, kUp, 20},
-        {"MinutesDownFromZero", edit_ms_limited_minutes, 20, kDown, 8 * 60 + 20},
-        {"HeldToTheMaximum", edit_ms_limited_minutes, 7 * 60 + 45, kUp, 512},
-        {"SecondsAboveTheirBoundUp", edit_ms_limited_seconds, 7 * 60 + 45, kUp, 7 * 60},
-        {"TenthsKept", edit_mst_limited_seconds, 7 * 60 + 25.5f, kUp, 7 * 60 + 26.5f},
-        {"TenthsKeptAtTheWrap", edit_mst_limited_seconds, 8 * 60 + 31.5f, kUp, 8 * 60 + 0.5f},
-    };
-    for (const Case& c : cases) {
-        put_float(kFloat, c.from);
+        set_refs({{kRefParam, c.param}});
+        put_float(c.param, c.from);
         EXPECT_EQ(call(c.handler, c.key), 0u) << c.name;
-        EXPECT_NEAR(value_of(kFloat), c.to, 1e-3) << c.name;
+        EXPECT_FLOAT_EQ(value_of(c.param), c.to) << c.name;
     }
 }
 
