@@ -381,6 +381,30 @@ TEST_F(EditHandlersTest, AnEmptyStickListDoesNotMoveAndItsMarksFollowTheStick) {
     }
 }
 
+TEST_F(EditHandlersTest, ATextViewScrollsFiveLinesAtMostTwoDown) {
+    struct Step {
+        int32_t count;  // -1: as before
+        uint32_t key;
+        int32_t top;
+        uint8_t up_mark, down_mark;
+        uint32_t result;
+    };
+    const Step steps[] = {
+        {8, kDown, 1, 0, 0, 5},     {-1, kDown, 2, 0, 0xFF, 5}, {-1, kDown, 2, 0, 0xFF, 5},  // two down at most
+        {-1, kUp, 1, 0, 0, 6},      {-1, kUp, 0, 0xFF, 0, 6},   {-1, kUp, 0, 0xFF, 0, 6},
+        {6, kDown, 1, 0, 0xFF, 5},  {-1, kDown, 1, 0, 0xFF, 5},  // six lines: one below the five
+        {5, kUp, 0, 0xFF, 0xFF, 6}, {-1, kDown, 0, 0xFF, 0xFF, 5},  // five lines: nothing to scroll
+    };
+    menu_state.list_top = 0;
+    for (const Step& s : steps) {
+        if (s.count >= 0) menu_state.list_count = s.count;
+        EXPECT_EQ(call(edit_view_scroll, s.key), s.result);
+        EXPECT_EQ(menu_state.list_top, s.top) << menu_state.list_count;
+        EXPECT_EQ(menu_state.scroll_up, s.up_mark) << menu_state.list_count << " top " << s.top;
+        EXPECT_EQ(menu_state.scroll_down, s.down_mark) << menu_state.list_count << " top " << s.top;
+    }
+}
+
 TEST_F(EditHandlersTest, ValveJogsAndTheAdjustMode) {
     const ParamDirEntry* jog = par_find(kIdValveJog1);
     call(edit_valve_jog, kUp);

@@ -432,4 +432,35 @@ TEST_F(StickFilesListTest, ListsTheFilesOfTheJobFourAtATime) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"A.ARV", "B.ARV", "C.ARV", "E.ARV"}));
 }
 
+TEST_F(StickFilesListTest, TheSelectionMovesOverTheSlotsAndTheWindowOverTheFiles) {
+    for (const char* name : {"A.ARV", "B.ARV", "C.ARV", "D.ARV", "E.ARV", "F.ARV"}) put(name);
+    choose(kUsbReadConf);
+    ASSERT_NE(list_stick_files(kField), 0);
+    struct Step {
+        uint32_t key;
+        uint32_t result;
+        uint8_t item;
+        const char* selected;
+        const char* top;  // the window's first visible name
+        uint8_t up_mark, down_mark;
+    };
+    const Step steps[] = {
+        {0x00, 5, 2, "B.ARV", "A.ARV", 0, 0},    {0x00, 5, 3, "C.ARV", "A.ARV", 0, 0},
+        {0x00, 5, 4, "D.ARV", "A.ARV", 0, 0},    {0x00, 5, 4, "E.ARV", "B.ARV", 0, 0},  // the window moves
+        {0x00, 5, 4, "F.ARV", "C.ARV", 0, 0xFF}, {0x00, 7, 4, "F.ARV", "C.ARV", 0, 0xFF},  // the last file
+        {0xFF, 6, 3, "E.ARV", "C.ARV", 0, 0},    {0xFF, 6, 2, "D.ARV", "C.ARV", 0, 0},
+        {0xFF, 6, 1, "C.ARV", "C.ARV", 0, 0},    {0xFF, 6, 1, "B.ARV", "B.ARV", 0, 0},
+        {0xFF, 6, 1, "A.ARV", "A.ARV", 0xFF, 0}, {0xFF, 7, 1, "A.ARV", "A.ARV", 0xFF, 0},  // the first file
+    };
+    HmiCursor c{0, 0, 0, 1};
+    for (const Step& s : steps) {
+        EXPECT_EQ(edit_stick_scroll(&c, s.key), s.result) << s.selected;
+        EXPECT_EQ(c.item, s.item) << s.selected;
+        EXPECT_STREQ(usb_stick_selected_name(), s.selected);
+        EXPECT_STREQ(usb_stick_browse_name(0), s.top) << s.selected;
+        EXPECT_EQ(menu_state.scroll_up, s.up_mark) << s.selected;
+        EXPECT_EQ(menu_state.scroll_down, s.down_mark) << s.selected;
+    }
+}
+
 }  // namespace
