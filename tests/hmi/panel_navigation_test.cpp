@@ -738,3 +738,81 @@ TEST_F(PanelTest, WrapHandlersOfTheDefaultsAndTheProfilePagesLeadToTheirPages) {
     EXPECT_EQ(at.row, 3);
     prof_store_power_on_reset();  // the profiles the wraps stored
 }
+
+namespace {
+
+// The programmer and the USB block laid out: the new-segment page and the USB menu.
+class PanelWithProgrammerTest : public PanelHarness {
+public:
+    std::vector<RigBlock> more_blocks() const override {
+        return {{BT_PROFILER, OBJ_PROFILER}, {BT_USB, object_index_of(BT_USB, 1)}};
+    }
+    void TearDown() override {
+        prof_store_power_on_reset();  // the store's memory outlives the rig
+        PanelHarness::TearDown();
+    }
+    static void put_state(uint16_t id, int16_t v) {
+        const ParamDirEntry* e = par_find(id);
+        ASSERT_NE(e, nullptr);
+        tgt_store16(par_value_address(e), static_cast<uint16_t>(v));
+    }
+};
+
+TEST_F(PanelWithProgrammerTest, TheNewSegmentPageStartsOverOnTheNextSegmentUntilAnEndClosesTheProfile) {
+    start_up();
+    const TAddr ctx = par_block_context(par_find(kIdSegmentType));
+    ASSERT_NE(ctx, 0u);
+    menu_set_cursor(27, 0, 0, 0);
+    const int32_t row = prof_create_profile(ctx);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(prof_store_header(ctx), 0);
+    menu_set_cursor(37, 0, 0, 0);
+    set_param(kIdEditSegment, 1);
+    set_param(kIdSegmentType, 3);  // a dwell
+
+    HmiCursor at{37, 3, 0, 0};
+    page_wrap_next_segment(&at, kMenuBackward);
+    EXPECT_EQ(param_int(kIdEditSegment), 1) << "backwards nothing happens";
+    page_wrap_next_segment(&at, kMenuForward);
+    EXPECT_EQ(at.page, 37);
+    EXPECT_EQ(at.row, 3);
+    EXPECT_EQ(param_int(kIdEditSegment), 2) << "the page starts over on the next segment";
+    EXPECT_EQ(prof_segment_type(ctx, 1), 3) << "stored where it stood";
+
+    set_param(kIdSegmentType, 7);  // the end
+    page_wrap_next_segment(&at, kMenuForward);
+    const HmiCursor profile_setup = stepped_from(9, 1);
+    EXPECT_EQ(at.page, profile_setup.page);
+    EXPECT_EQ(at.row, profile_setup.row);
+    EXPECT_EQ(prof_segment_type(ctx, 2), 7);
+    EXPECT_EQ(prof_segment_count(ctx), 2u) << "closed: no place for a further segment";
+    EXPECT_EQ(param_int(kIdEditSegment), 0);
+    EXPECT_EQ(param_int(par_id("PROFILER_ActivePro_132")), row) << "the new profile is selected to run";
+}
+
+TEST_F(PanelWithProgrammerTest, TheUsbMenusWrapFollowsTheSticksState) {
+    start_up();
+    // Where the wrap leads: the row after `from` of the page, for each stick state
+    // (the page's rows show by that state too).
+    struct Case {
+        int16_t state;
+        uint8_t page, from;
+    };
+    const Case cases[] = {{0, 7, 0xFF}, {2, 7, 0xFF}, {3, 7, 2}, {4, 1, 0xFF}, {5, 1, 0xFF}};
+    for (const Case& c : cases) {
+        put_state(kIdUsbStickState, c.state);
+        HmiCursor expected{c.page, c.from, 0, 0};
+        menu_step_row(&expected, kMenuForward);
+        HmiCursor at{7, 5, 0, 0};
+        page_wrap_usb(&at, kMenuForward);
+        EXPECT_EQ(at.page, expected.page) << c.state;
+        EXPECT_EQ(at.row, expected.row) << c.state;
+        if (c.state == 3) {
+            HmiCursor first{7, 0xFF, 0, 0};
+            menu_step_row(&first, kMenuForward);
+            EXPECT_NE(at.row, first.row) << "a running stick goes on after its row 2";
+        }
+    }
+}
+
+}  // namespace
