@@ -4,8 +4,8 @@
 // the simulated input record (213), and the selections and masks by name: values
 // (205), limits (206) and stepping (209/210) as the wiring and the fitted options
 // leave them. Routed for real: a card input switches loop 1 to manual and disables
-// its control, the alternate set-point selectors put the remote set point on loop
-// 1's ramp, loop 1's power reaches a linear output and a relay, a card input reaches
+// its control, the alternate set-point selectors put the remote set point on the
+// loops' ramps, loop 1's power reaches a linear output and a relay, a card input reaches
 // a relay through an alarm-event combiner (the outputs in 214).
 #include <gtest/gtest.h>
 
@@ -36,15 +36,14 @@ constexpr int16_t kWithCard[4] = {0x100, 0, 0, 0};
 // Option slot A (option byte 4, the first digit): a digital input, a remote set point.
 constexpr int16_t kSlotADigital[4] = {0x3, 0, 0, 0};
 constexpr int16_t kSlotARemoteSetpoint[4] = {0x4, 0, 0, 0};
+// A remote set-point slot and the second input of a two-loop controller (second digit 2).
+constexpr int16_t kTwoLoopsAndRemoteSetpoint[4] = {0x24, 0, 0, 0};
 // The card, the second input (second digit) and a remote set-point slot; option word
 // 12: slot 1 a linear output (3), slot 2 a relay (1).
 constexpr int16_t kCardAndOutputs[4] = {0x114, 0x0013, 0, 0};
 
 // Loop 1's primary power (published state).
 constexpr int32_t kPriPower = 4329;
-// Loop 1's set-point ramp: its set point and the choice of A (0) or B (1).
-constexpr int32_t kRampSetpoint = 4124;
-constexpr int32_t kRampSelect = 4127;
 // The 214 record: slot 1's linear output (in mA for 4 - 20 mA), slot 2's output A (0
 // off; 1 on, or the state 255 of the time-proportioned channel it follows).
 constexpr size_t kSlot1Linear = kIpcOutAnalog;
@@ -236,27 +235,43 @@ TEST_F(RoutersSystemTest, ACardInputDisablesLoopOnesControlThroughItsSelector) {
     EXPECT_TRUE(eventually([&] { return read(kPriPower).real == 0.0f; })) << read(kPriPower).real;
 }
 
-TEST_F(RoutersSystemTest, TheAlternateSetpointSelectorsPutTheRemoteSetpointOnLoopOnesRamp) {
-    ASSERT_NO_FATAL_FAILURE(start(kSlotARemoteSetpoint));
-    // Input 1 in degrees Fahrenheit, the scale the remote set point's limits are in.
-    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_EngUnits_01", "2"));
-    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMin_01", "0"));
-    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMax_01", "200"));
-    ASSERT_NO_FATAL_FAILURE(program.write("SP_VAL_SPVal_77", "30"));
+TEST_F(RoutersSystemTest, TheAlternateSetpointSelectorsPutTheRemoteSetpointOnTheLoopsRamps) {
+    ASSERT_NO_FATAL_FAILURE(start(kTwoLoopsAndRemoteSetpoint));
     ASSERT_TRUE(write("AUX_A_InputRng_07", "4 - 20mA")) << service.error();
     ASSERT_TRUE(write("AUX_A_RSPMin_07", "0")) << service.error();
     ASSERT_TRUE(write("AUX_A_RSPMax_07", "200")) << service.error();
-    ASSERT_TRUE(put_slot_a(0, 12.0f, 0, 1)) << service.error();
-    ASSERT_TRUE(eventually([&] { return read(kAuxRemoteSP).real == 100.0f; })) << read(kAuxRemoteSP).real;
-    ASSERT_TRUE(eventually([&] { return write("A_ROUTER_8_IPSel_82", "Remote Setpoint A"); })) << service.error();
-    ASSERT_TRUE(write("D_ROUTER_16_IPSel_81", "Alternate Setpoint Only")) << service.error();
-    EXPECT_TRUE(eventually([&] { return read(kRampSelect).integer == 1 && read(kRampSetpoint).real == 100.0f; }))
-        << read(kRampSelect).integer << ", " << read(kRampSetpoint).real;
-    ASSERT_TRUE(put_slot_a(0, 8.0f, 0, 1)) << service.error();  // the remote set point follows its signal
-    EXPECT_TRUE(eventually([&] { return read(kRampSetpoint).real == 50.0f; })) << read(kRampSetpoint).real;
-    ASSERT_TRUE(write("D_ROUTER_16_IPSel_81", "Local Setpoint 1A Only")) << service.error();
-    EXPECT_TRUE(eventually([&] { return read(kRampSelect).integer == 0 && read(kRampSetpoint).real == 30.0f; }))
-        << read(kRampSelect).integer << ", " << read(kRampSetpoint).real;
+    struct Loop {
+        const char* input;       // the loop's input: name suffix
+        const char* local;       // set point A
+        const char* alternate;   // the alternate set-point selector
+        const char* choice;      // set point A or the alternate
+        const char* local_only;  // the choice's text for set point A
+        int32_t ramp_setpoint;   // the loop's ramp: its set point and the choice of A (0)
+        int32_t ramp_select;     // or the alternate (1), published state by id
+    };
+    for (const Loop& loop : {Loop{"01", "SP_VAL_SPVal_77", "A_ROUTER_8_IPSel_82", "D_ROUTER_16_IPSel_81",
+                                  "Local Setpoint 1A Only", 4124, 4127},
+                             Loop{"02", "SP_VAL_SPVal_79", "A_ROUTER_4_IPSel_84", "D_ROUTER_16_IPSel_83",
+                                  "Local Setpoint 2A Only", 4202, 4205}}) {
+        SCOPED_TRACE(loop.alternate);
+        // The input in degrees Fahrenheit, the scale the remote set point's limits are in.
+        const std::string input = loop.input;
+        ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_EngUnits_" + input, "2"));
+        ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMin_" + input, "0"));
+        ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMax_" + input, "200"));
+        ASSERT_NO_FATAL_FAILURE(program.write(loop.local, "30"));
+        ASSERT_TRUE(put_slot_a(0, 12.0f, 0, 1)) << service.error();
+        ASSERT_TRUE(eventually([&] { return read(kAuxRemoteSP).real == 100.0f; })) << read(kAuxRemoteSP).real;
+        ASSERT_TRUE(eventually([&] { return write(loop.alternate, "Remote Setpoint A"); })) << service.error();
+        ASSERT_TRUE(eventually([&] { return write(loop.choice, "Alternate Setpoint Only"); })) << service.error();
+        EXPECT_TRUE(eventually([&] { return read(loop.ramp_select).integer == 1 && read(loop.ramp_setpoint).real == 100.0f; }))
+            << read(loop.ramp_select).integer << ", " << read(loop.ramp_setpoint).real;
+        ASSERT_TRUE(put_slot_a(0, 8.0f, 0, 1)) << service.error();  // the remote set point follows its signal
+        EXPECT_TRUE(eventually([&] { return read(loop.ramp_setpoint).real == 50.0f; })) << read(loop.ramp_setpoint).real;
+        ASSERT_TRUE(write(loop.choice, loop.local_only)) << service.error();
+        EXPECT_TRUE(eventually([&] { return read(loop.ramp_select).integer == 0 && read(loop.ramp_setpoint).real == 30.0f; }))
+            << read(loop.ramp_select).integer << ", " << read(loop.ramp_setpoint).real;
+    }
 }
 
 TEST_F(RoutersSystemTest, TheRetransmissionAndOutputSelectorsCarryLoopOnesPowerToTheSlots) {
