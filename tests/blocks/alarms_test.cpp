@@ -26,10 +26,16 @@ constexpr uint16_t kAux = 28;
 
 class AlarmsTest : public InputRig {
 protected:
-    // Inputs 1 and 2, AUX_A and alarm 1; nothing wired but input 1 and loop 1's set point.
     void SetUp() override {
         InputRig::SetUp();
-        ASSERT_NO_FATAL_FAILURE(lay_out({{BT_UNIVERSAL_IP, 1}, {BT_UNIVERSAL_IP, 2}, {BT_AUX_A, kAux}, {BT_ALARMS, kAlarm}}));
+        ASSERT_NO_FATAL_FAILURE(place(100));
+    }
+
+    // Inputs 1 and 2, AUX_A and alarm 1 on a level of the given period; nothing wired
+    // but input 1 and loop 1's set point.
+    void place(uint16_t period_ms) {
+        ASSERT_NO_FATAL_FAILURE(lay_out(
+            {{BT_UNIVERSAL_IP, 1}, {BT_UNIVERSAL_IP, 2}, {BT_AUX_A, kAux}, {BT_ALARMS, kAlarm, period_ms}}));
         input_unit_flags[0] = input_unit_flags[1] = 0;
         set_input(1, {.low = 0.0f, .high = 500.0f});
         set_input(2, {.low = 0.0f, .high = 200.0f});
@@ -366,6 +372,29 @@ TEST_F(AlarmsTest, InputSelectFallsBackToWhatTheTypeAndTheWiringAllow) {
     }
 }
 
+// A pointer is taken only when it names a block of the type it stands for.
+TEST_F(AlarmsTest, APointerToABlockOfAnotherTypeIsNotConnected) {
+    start();
+    set_float(kAlarm, kAlmIp2Pointer, static_cast<float>(kAux));  // AUX_A where input 2 is due
+    configure(kAlarmProcessHigh, 100.0f, 0.0f, kAlarmFromInput2);
+    alarms_check_source(context(kAlarm));
+    EXPECT_EQ(selection(), kAlarmFromInput1);
+    set_float(kAlarm, kAlmAuxAPointer, 1.0f);  // input 1 where AUX_A is due
+    configure(kAlarmProcessHigh, 100.0f, 0.0f, kAlarmFromAuxA);
+    alarms_check_source(context(kAlarm));
+    EXPECT_EQ(selection(), kAlarmFromInput1);
+
+    set_pv(1, 150.0f);
+    set_float(kAlarm, kAlmIp1Pointer, static_cast<float>(kAux));  // AUX_A where input 1 is due
+    configure(kAlarmProcessHigh, 100.0f);
+    run();
+    EXPECT_EQ(output(), 0) << "no gate input: not valid";
+    set_float(kAlarm, kAlmIp1Pointer, 1.0f);
+    configure(kAlarmProcessHigh, 100.0f);
+    run();
+    EXPECT_EQ(output(), 255) << "the same alarm on input 1 itself";
+}
+
 TEST_F(AlarmsTest, AnOpenPowerInputCarriesNoValue) {
     ASSERT_NO_FATAL_FAILURE(lay_out({{BT_UNIVERSAL_IP, 1}, {BT_ALARMS, kAlarm, 100, {kAlmL1PriPow, kAlmL2SecPow}}}));
     set_float(kAlarm, kAlmL1SecPow, kNoValue);
@@ -483,10 +512,14 @@ protected:
     // 60 units a minute: 0.001 a millisecond; the level runs every 100 ms.
     void SetUp() override {
         AlarmsTest::SetUp();
+        begin();
+    }
+    void begin() {
         start_with(kAlarmRate, 60.0f);
         set_record_field<float>(kAlarm, offsetof(AlarmParams, RateMinTime), 1.0f);
         set_state_field<float>(kAlarm, offsetof(AlarmState, rate_last_pv), 0.0f);
         set_pv(1, 0.0f);
+        pv_ = 0.0f;
     }
     float pv_ = 0.0f;
     // One pass with the value moved by d.
@@ -516,6 +549,21 @@ TEST_F(RateAlarmTest, AMeanBelowTheLimitNeverStartsTheTimer) {
         EXPECT_FALSE(pass(0.09f)) << i;  // 0.0009 a ms
         EXPECT_EQ(timer(), 0.0f) << i;
     }
+}
+
+// A level of 2 s runs less than once a second: each pass counts as one second of the
+// timer, and the samples are changes per millisecond of the 2 s cycle.
+TEST_F(RateAlarmTest, OnALevelSlowerThanOnceASecondEachPassCountsASecond) {
+    ASSERT_NO_FATAL_FAILURE(place(2000));
+    begin();
+    set_record_field<float>(kAlarm, offsetof(AlarmParams, RateMinTime), 3.0f);
+    EXPECT_FALSE(pass(10.0f)) << "mean 0.0017 a ms: above the limit";
+    EXPECT_FLOAT_EQ(state_field<float>(kAlarm, offsetof(AlarmState, rate_samples)), 10.0f / 2000.0f);
+    EXPECT_EQ(timer(), 1.0f);
+    EXPECT_FALSE(pass(10.0f));
+    EXPECT_EQ(timer(), 2.0f);
+    EXPECT_TRUE(pass(10.0f)) << "three passes of 2 s count as the 3 s asked for";
+    EXPECT_EQ(timer(), 3.0f);
 }
 
 TEST_F(RateAlarmTest, AStaleSampleIndexStartsAgainAtTheFirstSample) {

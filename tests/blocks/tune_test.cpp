@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "blocks/ctlalgo.h"
 #include "blocks/tune_a.h"
@@ -266,6 +267,28 @@ TEST_F(TuneTest, PretuneBStopsOnASetPointChangeOrManual) {
     cycle(41.0f, 52.0f);
     EXPECT_EQ(+st().PTStatus, 0);
     EXPECT_EQ(+st().PTEnable, 0);
+}
+
+// From 10 % above the set-point: closing first, opening past the trigger at 55 %, and
+// no return within 65536 cycles: the longest Reset, the band from the overshoot.
+TEST_F(TuneTest, PretuneBFromANegativeDeviationTimesOutWithTheLongestReset) {
+    SET_REC(ControlSelect, uint16_t{1});
+    start_loops();
+    request_pretune();
+    cycle(60.0f, 50.0f);
+    EXPECT_EQ(+st().tune.pt_negative, kDigOn);
+    EXPECT_FLOAT_EQ(get_float(kLoop1Object, kCtlVMDPower), -50.0f);
+    cycle(54.5f, 50.0f);
+    EXPECT_FLOAT_EQ(get_float(kLoop1Object, kCtlVMDPower), 50.0f);
+    SET_ST(tune.pt_count, uint16_t{65534});
+    cycle(54.5f, 50.0f);
+    ASSERT_EQ(+st().PTStatus, 1);
+    cycle(54.5f, 50.0f);  // the count wraps
+    EXPECT_EQ(+st().PTStatus, 0);
+    EXPECT_EQ(+st().tune.pt_extreme_time, 65535);
+    EXPECT_NEAR(+rec().PB1_1, 3.0f / kPi, 1e-3);  // 0.5 % beyond the trigger, x 6
+    EXPECT_FLOAT_EQ(+rec().Reset_1, 6000.0f);
+    EXPECT_FLOAT_EQ(+rec().Rate_1, 0.0f);
 }
 
 // --- Pure rules ------------------------------------------------------------------------
@@ -575,13 +598,15 @@ TEST_F(TuneTest, TheModelIndicationFollowsTheSelfTuneOrTheProvenModel) {
 
 // --- The self-tune state machines on synthetic waveforms --------------------------------
 
-// The apply rule of algorithm A restated for a single output with a band above 5 %.
+// The factors of the apply rules restated for a single output with a band above 5 %:
+// by the period over Reset, the ratio and whether the result came through growth.
 struct Expected {
     float pb1, reset;
 };
-Expected rule_a(float pb1, float reset, float period_s, float ratio, bool growth) {
-    if (period_s < 30.0f) return {pb1, reset};
-    const float x = period_s / reset;
+struct Factors {
+    float kb, kt;
+};
+Factors factors_by_period(float x, float ratio, bool growth) {
     float kb = 1.0f, kt = 1.0f;
     if (x > 3.0f) {
         const float t = std::min(x / 2.5f, 2.0f);
@@ -604,7 +629,24 @@ Expected rule_a(float pb1, float reset, float period_s, float ratio, bool growth
             kb = 2.0f;
         }
     }
-    return {std::clamp(pb1 * kb, 1.0f, 999.9f), std::clamp(std::trunc(std::trunc(reset) * kt), 4.0f, 5999.0f)};
+    return {kb, kt};
+}
+Expected applied(float pb1, float reset, Factors k) {
+    return {std::clamp(pb1 * k.kb, 1.0f, 999.9f), std::clamp(std::trunc(std::trunc(reset) * k.kt), 4.0f, 5999.0f)};
+}
+Expected rule_a(float pb1, float reset, float period_s, float ratio, bool growth) {
+    if (period_s < 30.0f) return {pb1, reset};
+    return applied(pb1, reset, factors_by_period(period_s / reset, ratio, growth));
+}
+// Algorithm B's: a well-damped response without a large deviation and an analysis of
+// small moves only come first; a long period keeps a band of 5 % or less.
+Expected rule_b(float pb1, float reset, float period_s, float ratio, bool big_seen, bool small_steps, bool growth) {
+    if (period_s < 30.0f) return {pb1, reset};
+    if (ratio <= 1.5f && !big_seen) return applied(pb1, reset, {1.2f, 1.2f});
+    if (small_steps) return applied(pb1, reset, {0.88f, 1.0f});
+    const float x = period_s / reset;
+    if (x > 3.0f && pb1 <= 5.0f) return applied(pb1, reset, {1.0f, std::min(x / 2.5f, 2.0f)});
+    return applied(pb1, reset, factors_by_period(x, ratio, growth));
 }
 
 class SelfTuneWaves : public TuneTest {
@@ -638,9 +680,72 @@ protected:
         state_ = l.s.tune;
         return results;
     }
+    // A valve loop's copy whose self-tune has just restarted.
+    ControlLoop restarted_b() {
+        SET_REC(ControlSelect, uint16_t{1});
+        start_loops();
+        ControlLoop l = loop();
+        l.p.STEnable = 1;
+        l.s.pb1_pct = ctlalgo_get_pb1_pct(l);
+        l.s.saturated = l.s.aw_hold = 0;
+        l.dev = 0.0f;
+        tune_selftune_b(l);
+        return l;
+    }
+    // The same for algorithm B. Algorithm B clears the small-step flag on every large
+    // demanded move; with `large_moves` the test does so before each step.
+    int run_b(const std::function<float(double)>& dev, uint32_t n, bool large_moves, bool* through_growth = nullptr) {
+        ControlLoop l = restarted_b();
+        int results = 0;
+        bool was_growing = false;
+        float pb1 = ctlalgo_get_pb1_pct(l), reset = ctlalgo_get_reset(l);
+        for (uint32_t i = 0; i < n; ++i) {
+            l.dev = dev(i / 10.0);
+            l.s.pb1_pct = ctlalgo_get_pb1_pct(l);  // as algorithm B reads it each cycle
+            if (large_moves) l.s.tune.small_steps = 0;
+            tune_selftune_b(l);
+            if (l.s.tune.st_state == 10 && through_growth != nullptr) *through_growth = true;
+            const float p = ctlalgo_get_pb1_pct(l), r = ctlalgo_get_reset(l);
+            EXPECT_TRUE(std::isfinite(l.s.tune.st_band)) << i;
+            if (p != pb1 || r != reset) {
+                ++results;
+                const bool growth = l.s.tune.st_state == 17 && was_growing;
+                changes_.push_back({{pb1, reset}, {p, r}, l.s.tune.st_period, l.s.tune.st_ratio,
+                                    l.s.tune.st_big_seen != 0, l.s.tune.small_steps != 0, growth});
+                pb1 = p;
+                reset = r;
+            }
+            was_growing = l.s.tune.st_state == 10;
+        }
+        state_ = l.s.tune;
+        valve_ = l.s.valve;
+        rate_ = ctlalgo_get_rate(l);
+        return results;
+    }
+    // One change of the set by algorithm B's self-tune, with what its rule takes.
+    struct Change {
+        Expected before, after;
+        float period_s, ratio;
+        bool big_seen, small_steps, growth;
+    };
+    // Every change made as the rule of B gives it from the observed period and ratio.
+    void expect_changes_by_rule_b() const {
+        for (size_t i = 0; i < changes_.size(); ++i) {
+            const Change& c = changes_[i];
+            SCOPED_TRACE(::testing::Message() << "change " << i << ": period " << c.period_s << " s, ratio " << c.ratio
+                                               << ", from PB1 " << c.before.pb1 << " %, Reset " << c.before.reset << " s");
+            const Expected e =
+                rule_b(c.before.pb1, c.before.reset, c.period_s, c.ratio, c.big_seen, c.small_steps, c.growth);
+            EXPECT_NEAR(c.after.pb1, e.pb1, 1e-3);
+            EXPECT_FLOAT_EQ(c.after.reset, e.reset);
+        }
+    }
+    std::vector<Change> changes_;
     float last_period_ = 0.0f, last_ratio_ = 0.0f;
     Expected before_{}, after_{};
     TuneState state_{};
+    ValveModel valve_{};
+    float rate_ = 0.0f;
 };
 
 TEST_F(SelfTuneWaves, OneOverdampedPeakGivesTheRuleOfItsPeriod) {
@@ -743,14 +848,8 @@ TEST_F(SelfTuneWaves, TheGrowthLadderStopsAtTheTablesEnd) {
 }
 
 // The self-tune of algorithm B on a waveform, through its own step.
-TEST_F(SelfTuneWaves, AlgorithmBsAnalysisWaitsForAQuietStartAndClosesIn) {
-    SET_REC(ControlSelect, uint16_t{1});
-    start_loops();
-    ControlLoop l = loop();
-    l.p.STEnable = 1;
-    l.s.pb1_pct = ctlalgo_get_pb1_pct(l);
-    l.dev = 0.0f;
-    tune_selftune_b(l);
+TEST_F(SelfTuneWaves, AlgorithmBsAnalysisWaitsForAQuietStart) {
+    ControlLoop l = restarted_b();
     ASSERT_EQ(+l.s.STStatus, 1);
     for (int i = 0; i < 30; ++i) {
         l.dev = 3.0f;
@@ -764,34 +863,90 @@ TEST_F(SelfTuneWaves, AlgorithmBsAnalysisWaitsForAQuietStartAndClosesIn) {
     EXPECT_EQ(+l.s.tune.b_check, kDigOn);
 }
 
-TEST_F(SelfTuneWaves, AlgorithmBsDampedOscillationChangesTheSetOnce) {
-    SET_REC(ControlSelect, uint16_t{1});
-    start_loops();
-    ControlLoop l = loop();
-    l.p.STEnable = 1;
-    l.s.pb1_pct = ctlalgo_get_pb1_pct(l);
-    l.s.saturated = l.s.aw_hold = 0;
-    l.dev = 0.0f;
-    tune_selftune_b(l);
+TEST_F(SelfTuneWaves, AlgorithmBsDampedOscillationGivesTheRuleOfItsPeriodAndRatio) {
+    // Period 120 s, each peak a third of the one before.
     constexpr double kPeriod = 120.0;
     const double decay = std::log(3.0) / kPeriod;
-    const float pb1 = ctlalgo_get_pb1_pct(l), reset = ctlalgo_get_reset(l);
-    int changes = 0;
-    float p_last = pb1, r_last = reset;
-    for (uint32_t i = 0; i < 8000; ++i) {
-        const double t = i / 10.0;
-        l.dev = static_cast<float>(6.0 * std::exp(-decay * t) * std::sin(2.0 * M_PI * t / kPeriod));
-        l.s.pb1_pct = ctlalgo_get_pb1_pct(l);  // as algorithm B reads it each cycle
-        tune_selftune_b(l);
-        const float p = ctlalgo_get_pb1_pct(l), r = ctlalgo_get_reset(l);
-        if (p != p_last || r != r_last) ++changes;
-        p_last = p;
-        r_last = r;
-        ASSERT_TRUE(std::isfinite(l.s.tune.st_band)) << i;
+    const auto wave = [&](double t) {
+        return static_cast<float>(6.0 * std::exp(-decay * t) * std::sin(2.0 * M_PI * t / kPeriod));
+    };
+    for (const bool large_moves : {false, true}) {
+        SCOPED_TRACE(large_moves ? "large moves" : "small moves only");
+        changes_.clear();
+        bool growth = false;
+        ASSERT_GE(run_b(wave, 8000, large_moves, &growth), 1);
+        EXPECT_FALSE(growth);
+        EXPECT_EQ(changes_[0].small_steps, !large_moves);
+        EXPECT_GT(changes_[0].period_s, 30.0f);
+        EXPECT_LT(changes_[0].period_s, 2.0f * kPeriod);
+        expect_changes_by_rule_b();
+        EXPECT_FLOAT_EQ(rate_, 0.0f);
+        EXPECT_NEAR(+state_.st_band, changes_.back().after.pb1, 1e-3) << "the working band is the new PB1";
     }
-    EXPECT_GE(changes, 1);
-    EXPECT_FLOAT_EQ(ctlalgo_get_rate(l), 0.0f);
-    EXPECT_NEAR(+l.s.tune.st_band, ctlalgo_get_pb1_pct(l), 1e-3) << "the working band is the new PB1";
+}
+
+TEST_F(SelfTuneWaves, AlgorithmBsOverdampedPeakGivesTheRuleOfItsPeriod) {
+    // A single hump of 5 % peaking after 40 s, no crossing.
+    const int results = run_b([](double t) { return static_cast<float>(5.0 * (t / 40.0) * std::exp(1.0 - t / 40.0)); },
+                              6000, true);
+    ASSERT_EQ(results, 1);
+    EXPECT_FLOAT_EQ(changes_[0].ratio, 100.0f) << "no second half-wave: no damping measured";
+    EXPECT_TRUE(changes_[0].big_seen);
+    expect_changes_by_rule_b();
+}
+
+TEST_F(SelfTuneWaves, AlgorithmBsGrowingDeviationClosesTheEstimatesIn) {
+    // Humps every 240 s on a rising deviation that never falls to an eighth of the first.
+    bool growth = false;
+    const int results = run_b(
+        [](double t) { return static_cast<float>(std::exp(t / 400.0) * (3.0 + 2.0 * std::sin(2.0 * M_PI * t / 240.0))); },
+        3000, true, &growth);
+    ASSERT_TRUE(growth);
+    ASSERT_GE(results, 1);
+    EXPECT_TRUE(changes_[0].growth);
+    expect_changes_by_rule_b();
+    // The growth result puts both estimates on one side (no integral hold seen).
+    EXPECT_FLOAT_EQ(valve_.upper_est, valve_.lower_est);
+}
+
+TEST_F(SelfTuneWaves, AlgorithmBsAnalysisAfterARestartWidensTheEstimates) {
+    ControlLoop l = restarted_b();
+    ASSERT_EQ(+l.s.tune.est_expand, kDigOn);
+    l.s.valve.upper_est = 60.0f;
+    l.s.valve.lower_est = 40.0f;
+    l.dev = 3.0f;
+    for (int i = 0; i < 31; ++i) tune_selftune_b(l);
+    ASSERT_EQ(+l.s.tune.st_state, 1u);
+    EXPECT_FLOAT_EQ(l.s.valve.upper_est, 66.0f);
+    EXPECT_FLOAT_EQ(l.s.valve.lower_est, 36.0f);
+    // Without the flag an analysis leaves them.
+    l.s.tune.st_state = 0;
+    l.s.tune.quiet_count = 0;
+    l.s.tune.est_expand = 0;
+    for (int i = 0; i < 31; ++i) tune_selftune_b(l);
+    ASSERT_EQ(+l.s.tune.st_state, 1u);
+    EXPECT_FLOAT_EQ(l.s.valve.upper_est, 66.0f);
+    EXPECT_FLOAT_EQ(l.s.valve.lower_est, 36.0f);
+}
+
+TEST_F(SelfTuneWaves, AlgorithmBsSetPointChangeRestartsAndResetsTheEstimates) {
+    ControlLoop l = restarted_b();
+    l.dev = 3.0f;
+    for (int i = 0; i < 100; ++i) tune_selftune_b(l);
+    ASSERT_NE(+l.s.tune.st_state, 0u);
+    l.s.valve.upper_est = 60.0f;
+    l.s.valve.lower_est = 40.0f;
+    l.s.sp_changed = kDigOn;
+    tune_selftune_b(l);
+    EXPECT_EQ(+l.s.sp_changed, 0);
+    EXPECT_EQ(+l.s.tune.sp_restart, kDigOn);
+    EXPECT_EQ(+l.s.tune.st_state, 0u) << "a new analysis waits for its quiet start";
+    EXPECT_FLOAT_EQ(l.s.valve.upper_est, 100.0f);
+    EXPECT_FLOAT_EQ(l.s.valve.lower_est, 0.0f);
+    EXPECT_FLOAT_EQ(+l.s.tune.st_band, 1.0f) << "a tenth of PB1 again";
+    for (int i = 0; i < 31; ++i) tune_selftune_b(l);
+    EXPECT_EQ(+l.s.tune.st_state, 1u);
+    EXPECT_EQ(+l.s.tune.b_check, 0) << "an analysis after a set-point restart checks no ratio";
 }
 
 // --- The tuning shells --------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "hmi/menu_engine.h"
 #include "params/nv_images.h"
 #include "platform/clock.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/memory_serial.h"
 #include "tests/support/param_fixture.h"
 
@@ -274,6 +276,46 @@ TEST_F(ModbusTest, A127RegisterReadAnswersWhole) {
     EXPECT_EQ((*answer)[4], 42);  // register 300
 }
 
+// The line comes up at the first poll from section SERIAL; when it cannot, the log
+// says why once and the slave stays silent.
+TEST_F(ModbusTest, ALineThatCannotComeUpIsLoggedOnce) {
+    const std::string not_a_tty = ::testing::TempDir() + "modbus-line-not-a-tty";
+    std::FILE* file = std::fopen(not_a_tty.c_str(), "w");
+    ASSERT_NE(file, nullptr) << not_a_tty;
+    std::fclose(file);
+    struct Case {
+        std::string device;
+        int32_t baud;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"", 19200, "Error Modbus slave silent: no Device in section SERIAL"},
+        {"/nonexistent/tty", 19200, "Error Modbus slave silent: cannot open /nonexistent/tty"},
+        {not_a_tty, 19200, "Error Modbus slave silent: cannot open "},
+        {not_a_tty, 12345, "Error Modbus slave silent: Baud 12345, Parity E or Address 1 not usable"},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(runtime_config.serial_device, sizeof runtime_config.serial_device, "%s", c.device.c_str());
+        runtime_config.serial_baud = c.baud;
+        std::snprintf(runtime_config.serial_parity, sizeof runtime_config.serial_parity, "E");
+        runtime_config.serial_address = 1;
+        drain_log();
+        mb_slave_open(0, mb_handle_request, 1);
+        for (int i = 0; i < 3; ++i) {
+            peer_.arrive(with_crc({1, 3, 0x01, 0x2C, 0, 1}));
+            mb_slave_poll(&mb_request_record);
+            clock_.advance_ms(10);
+        }
+        const std::vector<std::string> lines = drain_log();
+        ASSERT_EQ(lines.size(), 1u) << c.device;
+        EXPECT_NE(lines[0].find("slave [101]"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        EXPECT_FALSE(mb_request_record.line.served) << c.device;
+        EXPECT_TRUE(peer_.written.empty()) << c.device;
+    }
+    std::remove(not_a_tty.c_str());
+}
+
 TEST_F(ModbusTest, WrongCrcIsDroppedSilently) {
     Frame bad = with_crc({1, 6, 0x01, 0x2C, 0, 5});
     bad.back() ^= 0x01;
@@ -454,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {memory_write({0, 5, 0x00, 0x00, 0x00, 200, 0, 3, 0xAB, 0xCD}), kRefused},
                     {memory_write({0, 5, 0x00, 0x00, 0x3E, 0x7F, 0, 1, 0xAB, 0xCD}), kRefused}},
                    [] { return nv_eeprom_image[200] != 0x5A && nv_eeprom_image[200] != 0xAB; }},
-        MemoryCase{"EepromWriteThatReadsBackDifferentIsRefused",
+        MemoryCase{"CommandsFourAndEightAreRefusedAndANegativeWordReadsNothing",
                    {{kCodeA, echo_of(kCodeA)},
                     {memory_write({0, 4}), kRefused},
                     {memory_write({0, 8}), kRefused},

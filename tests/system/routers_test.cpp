@@ -3,9 +3,10 @@
 // octal digital input card, option slot A and the output slots, card inputs through
 // the simulated input record (213), and the selections and masks by name: values
 // (205), limits (206) and stepping (209/210) as the wiring and the fitted options
-// leave them. Routed for real: a card input switches loop 1 to manual, loop 1's
-// power reaches a linear output and a relay, a card input reaches a relay through an
-// alarm-event combiner (the outputs in 214).
+// leave them. Routed for real: a card input switches loop 1 to manual and disables
+// its control, the alternate set-point selectors put the remote set point on loop
+// 1's ramp, loop 1's power reaches a linear output and a relay, a card input reaches
+// a relay through an alarm-event combiner (the outputs in 214).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ constexpr int16_t kCardAndOutputs[4] = {0x114, 0x0013, 0, 0};
 
 // Loop 1's primary power (published state).
 constexpr int32_t kPriPower = 4329;
+// Loop 1's set-point ramp: its set point and the choice of A (0) or B (1).
+constexpr int32_t kRampSetpoint = 4124;
+constexpr int32_t kRampSelect = 4127;
 // The 214 record: slot 1's linear output (in mA for 4 - 20 mA), slot 2's output A (0
 // off; 1 on, or the state 255 of the time-proportioned channel it follows).
 constexpr size_t kSlot1Linear = kIpcOutAnalog;
@@ -101,13 +105,12 @@ protected:
         if (record.size() < at + sizeof(T)) return T{};
         return ipc_get<T>(record.data(), at);
     }
-    // Input 1 over 100 .. 200 at its top while the set point lies at the bottom: in
-    // automatic, loop 1 gives no power.
-    void input_1_above_the_set_point() {
+    // Input 1 over 100 .. 200, unfiltered, and loop 1's set point.
+    void input_1_over_100_to_200(const char* set_point) {
         ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_PVFilterTime_01", "0"));
         ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMin_01", "100"));
         ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMax_01", "200"));
-        ASSERT_NO_FATAL_FAILURE(program.write("SP_VAL_SPVal_77", "100"));
+        ASSERT_NO_FATAL_FAILURE(program.write("SP_VAL_SPVal_77", set_point));
     }
     // Loop 1's manual power, offered while the loop is in manual.
     bool manual_power_holds(float power) {
@@ -195,7 +198,9 @@ TEST_F(RoutersSystemTest, SlotAAsARemoteSetpointInputScalesTheAuxiliaryRow) {
 
 TEST_F(RoutersSystemTest, ACardInputSwitchesLoopOneToManualThroughItsSelector) {
     ASSERT_NO_FATAL_FAILURE(start(kCardAndOutputs));
-    ASSERT_NO_FATAL_FAILURE(input_1_above_the_set_point());
+    // Input 1 at its top while the set point lies at the bottom: in automatic, loop 1
+    // gives no power.
+    ASSERT_NO_FATAL_FAILURE(input_1_over_100_to_200("100"));
     // PI with an integral time of 1 s, so that automatic soon leaves a manual power.
     ASSERT_NO_FATAL_FAILURE(program.write("ORLA_CONTROL_PB1_1_93", "50"));
     ASSERT_NO_FATAL_FAILURE(program.write("ORLA_CONTROL_Reset_1_93", "1"));
@@ -210,6 +215,48 @@ TEST_F(RoutersSystemTest, ACardInputSwitchesLoopOneToManualThroughItsSelector) {
     // Off again: automatic takes the power back to what the deviation asks.
     ASSERT_TRUE(put(InputRecord().input_1(200.0f).card({0}))) << service.error();
     EXPECT_TRUE(eventually([&] { return read(kPriPower).real == 0.0f; })) << read(kPriPower).real;
+}
+
+TEST_F(RoutersSystemTest, ACardInputDisablesLoopOnesControlThroughItsSelector) {
+    ASSERT_NO_FATAL_FAILURE(start(kCardAndOutputs));
+    // Input 1 at its bottom with the set point at its top: full power.
+    ASSERT_NO_FATAL_FAILURE(input_1_over_100_to_200("200"));
+    ASSERT_TRUE(write("D_ROUTER_16_IPSel_88", "Digital Input C1")) << service.error();
+    struct Case {
+        uint8_t c1;
+        float power;
+    };
+    for (const Case c : {Case{0, 100.0f}, Case{1, 0.0f}, Case{0, 100.0f}}) {
+        SCOPED_TRACE(::testing::Message() << "C1 " << int{c.c1});
+        ASSERT_TRUE(put(InputRecord().input_1(100.0f).card({c.c1}))) << service.error();
+        EXPECT_TRUE(eventually([&] { return read(kPriPower).real == c.power; })) << read(kPriPower).real;
+    }
+    // "Control Disabled" holds it off whatever the inputs.
+    ASSERT_TRUE(write("D_ROUTER_16_IPSel_88", "Control Disabled")) << service.error();
+    EXPECT_TRUE(eventually([&] { return read(kPriPower).real == 0.0f; })) << read(kPriPower).real;
+}
+
+TEST_F(RoutersSystemTest, TheAlternateSetpointSelectorsPutTheRemoteSetpointOnLoopOnesRamp) {
+    ASSERT_NO_FATAL_FAILURE(start(kSlotARemoteSetpoint));
+    // Input 1 in degrees Fahrenheit, the scale the remote set point's limits are in.
+    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_EngUnits_01", "2"));
+    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMin_01", "0"));
+    ASSERT_NO_FATAL_FAILURE(program.write("UNIVERSAL_IP_RngMax_01", "200"));
+    ASSERT_NO_FATAL_FAILURE(program.write("SP_VAL_SPVal_77", "30"));
+    ASSERT_TRUE(write("AUX_A_InputRng_07", "4 - 20mA")) << service.error();
+    ASSERT_TRUE(write("AUX_A_RSPMin_07", "0")) << service.error();
+    ASSERT_TRUE(write("AUX_A_RSPMax_07", "200")) << service.error();
+    ASSERT_TRUE(put_slot_a(0, 12.0f, 0, 1)) << service.error();
+    ASSERT_TRUE(eventually([&] { return read(kAuxRemoteSP).real == 100.0f; })) << read(kAuxRemoteSP).real;
+    ASSERT_TRUE(eventually([&] { return write("A_ROUTER_8_IPSel_82", "Remote Setpoint A"); })) << service.error();
+    ASSERT_TRUE(write("D_ROUTER_16_IPSel_81", "Alternate Setpoint Only")) << service.error();
+    EXPECT_TRUE(eventually([&] { return read(kRampSelect).integer == 1 && read(kRampSetpoint).real == 100.0f; }))
+        << read(kRampSelect).integer << ", " << read(kRampSetpoint).real;
+    ASSERT_TRUE(put_slot_a(0, 8.0f, 0, 1)) << service.error();  // the remote set point follows its signal
+    EXPECT_TRUE(eventually([&] { return read(kRampSetpoint).real == 50.0f; })) << read(kRampSetpoint).real;
+    ASSERT_TRUE(write("D_ROUTER_16_IPSel_81", "Local Setpoint 1A Only")) << service.error();
+    EXPECT_TRUE(eventually([&] { return read(kRampSelect).integer == 0 && read(kRampSetpoint).real == 30.0f; }))
+        << read(kRampSelect).integer << ", " << read(kRampSetpoint).real;
 }
 
 TEST_F(RoutersSystemTest, TheRetransmissionAndOutputSelectorsCarryLoopOnesPowerToTheSlots) {

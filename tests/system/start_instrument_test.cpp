@@ -1,14 +1,19 @@
 // tools/start-instrument as a user runs it, on the programs of this build
 // (--build-dir) in a run folder of the test's own: one instrument per folder, the
-// settings kept over a Ctrl-C and a restart, a fresh start. The launcher starts its
+// settings kept over a Ctrl-C and a restart, a fresh start, the Modbus line named
+// on the command line (a pseudo-terminal of the test's own). The launcher starts its
 // program with "/debug", so every test holds the tests' lock and leaves a "/debug"
 // program it did not start alone.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
@@ -187,6 +192,69 @@ TEST_F(StartInstrument, AProgramClosedFromOutsideSavesNothing) {
               std::string::npos)
         << l.output();
     EXPECT_FALSE(std::filesystem::exists(run_ + "/DTRimu03.bin")) << "the program never writes its image file";
+}
+
+// The master side of a pseudo-terminal; the slave side, raw, is the instrument's line.
+class PtyPair {
+public:
+    PtyPair() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+        const char* name = ptsname(master_);
+        if (name == nullptr) return;
+        slave_path_ = name;
+        // Raw before the program takes it, so that nothing written early is echoed.
+        const int slave = ::open(name, O_RDWR | O_NOCTTY);
+        if (slave < 0) return;
+        termios t{};
+        if (tcgetattr(slave, &t) == 0) {
+            cfmakeraw(&t);
+            tcsetattr(slave, TCSANOW, &t);
+        }
+        ::close(slave);
+    }
+    ~PtyPair() {
+        if (master_ >= 0) ::close(master_);
+    }
+    const std::string& slave_path() const { return slave_path_; }
+
+    // Writes the request until the answer's n bytes have come back (the line opens at
+    // the program's first runtime loop, and flushes what waited before it).
+    std::vector<uint8_t> ask(const std::vector<uint8_t>& request, size_t n) {
+        std::vector<uint8_t> got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
+            if (got.empty() && ::write(master_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+                break;
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, 200) <= 0) continue;
+            uint8_t buffer[64];
+            const ssize_t r = ::read(master_, buffer, sizeof buffer);
+            if (r > 0) got.insert(got.end(), buffer, buffer + r);
+        }
+        return got;
+    }
+
+private:
+    int master_ = -1;
+    std::string slave_path_;
+};
+
+TEST_F(StartInstrument, TheSerialOptionNamesTheModbusLineInTheConfiguration) {
+    PtyPair line;
+    ASSERT_FALSE(line.slave_path().empty()) << "no pseudo-terminal";
+    const std::string udp = "[UDP]\nPort=" + std::to_string(udp_free_port()) + "\n";
+    folder_.write("test.cfg", "[SERIAL]\nDevice=/dev/none\nBaud=19200\n" + udp);
+    Launcher l;
+    ASSERT_NO_FATAL_FAILURE(launch(l, {"--serial", line.slave_path()}));
+    EXPECT_NE(l.output().find("The Modbus line is " + line.slave_path()), std::string::npos) << l.output();
+    EXPECT_EQ(contents(run_ + "/Quennet.cfg"), "[SERIAL]\nBaud=19200\nDevice=" + line.slave_path() + "\n" + udp)
+        << "the device replaces the one there, the section's other keys and the other sections stay";
+    // Diagnostics with sub-function 1 to address 1: exception 2, CRC included (an
+    // answer that no echo of the request could give).
+    const std::vector<uint8_t> request = {0x01, 0x08, 0x00, 0x01, 0x12, 0x34, 0xBC, 0xBC};
+    EXPECT_EQ(line.ask(request, 5), (std::vector<uint8_t>{0x01, 0x88, 0x02, 0xC7, 0xC1}));
+    EXPECT_EQ(l.stop(SIGTERM), 0) << l.output();
 }
 
 TEST_F(StartInstrument, WrongUseExitsWithTwoAndTouchesNothing) {

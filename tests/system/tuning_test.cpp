@@ -3,7 +3,8 @@
 // pre-tune by its state id (PTEnable, 205), walks the value past the trigger to a
 // turning point and back, and reads the tuned set back by name and the status by id
 // (205); a valve loop's open and close channels are read from the loop settings
-// (216) with the output selectors on "Loop 1 VMD Open" and "Close".
+// (216) with the output selectors on "Loop 1 VMD Open" and "Close", and from the
+// relays of slots 1 and 2 that those selectors drive (214).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,6 +32,10 @@ constexpr int32_t kPTStatus = 4332;
 constexpr int32_t kValveSt = 4384;
 constexpr int32_t kPTSecStatus = 4341;
 constexpr int32_t kPriPower = 4329;
+
+// The 214 record: the states of slot 1's relay and of slot 2's first relay.
+constexpr size_t kSlot1Relay = kIpcOutRelay;
+constexpr size_t kSlot2Relay = kIpcOutRelay + 2;
 
 struct ProgramCase {
     const char* program;
@@ -130,9 +135,18 @@ TEST_P(TuningTest, AValveLoopDrivesItsOpenAndCloseChannels) {
         if (!service.get_ai_settings(settings) || settings.size() < kIpcAiRecordSize) return false;
         return settings[kIpcAiValveMotor] == 1 && settings[kIpcAiPrimaryOn] == open && settings[kIpcAiSecondaryOn] == close;
     };
+    // The relays follow the channels: on (255) while their channel drives, else off.
+    const auto relays = [&](bool open, bool close) {
+        std::vector<uint8_t> outputs;
+        if (!service.get_outputs(outputs) || outputs.size() < kSlot2Relay + 2) return false;
+        return ipc_get<uint16_t>(outputs.data(), kSlot1Relay) == (open ? 255 : 0) &&
+               ipc_get<uint16_t>(outputs.data(), kSlot2Relay) == (close ? 255 : 0);
+    };
     EXPECT_TRUE(until([&] { return channels(0, 1); })) << "closing";
+    EXPECT_TRUE(until([&] { return relays(false, true); })) << "slot 2's relay closes the valve";
     program.write("ORLA_CONTROL_CtrlAction_93", "1");  // direct action opens
     EXPECT_TRUE(until([&] { return channels(1, 0); })) << "opening";
+    EXPECT_TRUE(until([&] { return relays(true, false); })) << "slot 1's relay opens the valve";
     EXPECT_EQ(program.read(kValveSt).integer, 2);
 }
 
