@@ -359,7 +359,10 @@ void reload_backward(const Window& w) {
     int32_t n = 0;
     MenuListEntry e{};
     bool have = false;
-    const int32_t last = w.segments && w.delete_page ? w.last - 1 : w.last;
+    // The last valid segment; on "Delete a Segment" one below it when that one ends
+    // the profile (the segment limit there already leaves the end out, and leaving out
+    // one more would hide the last segment that can be deleted).
+    const int32_t last = w.segments && w.delete_page && ends_profile(w, w.last) ? w.last - 1 : w.last;
     if (w.segments) {
         if (w.first <= last) e = {segment_text(w, last), last}, have = true;
     } else {

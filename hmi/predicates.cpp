@@ -103,7 +103,7 @@ bool item_value_shown(uint32_t cursor) {
         const uint32_t v = static_cast<uint32_t>(edit_value ? menu_state.edit_value : par_get_int(p));
         return !(v >= 1 && v <= 9999);
     }
-    if (pk == PK_FLOAT || pk == 10 || pk == 11) {
+    if (pk == PK_FLOAT || pk == PK_FLOAT_10 || pk == PK_FLOAT_11) {
         ParamLimits limits;
         par_get_limits(p, &limits);
         int32_t d = limits.decimals;
@@ -252,7 +252,7 @@ uint8_t pred_eval_condition(const MenuParamRef& entry) {
     const ParamDirEntry* e = entry_at(entry.number);
     const uint16_t kind = par_kind(e);
     if (kind == PK_INT || kind == PK_BITS) return par_get_int(e) != 0 ? 1 : 0;
-    if (kind == PK_FLOAT || kind == 10 || kind == 11) return par_get_float(e) != 0.0f ? 1 : 0;
+    if (kind == PK_FLOAT || kind == PK_FLOAT_10 || kind == PK_FLOAT_11) return par_get_float(e) != 0.0f ? 1 : 0;
     return 0;
 }
 

@@ -136,7 +136,8 @@ void rend_value(uint32_t cursor, const MenuParamRef& ref, const LcdRect& rect, u
     const LcdFont* font = menu_item_font(cursor);
     if (font == nullptr) return;
     const int x = aligned(rect, std::strlen(text), *font, mode);  // the unit does not count
-    if (unit != nullptr) std::strncat(text, unit, sizeof text - std::strlen(text) - 1);
+    // A value that is no number ("???") shows no unit.
+    if (unit != nullptr && std::strcmp(text, "???") != 0) std::strncat(text, unit, sizeof text - std::strlen(text) - 1);
     lcd_draw_text(text, x, rect.y, *font);
 }
 

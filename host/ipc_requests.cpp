@@ -66,15 +66,15 @@ bool in_u16(int32_t v) { return v >= 0 && v <= 0xFFFF; }
 
 // --- Kinds ----------------------------------------------------------------------------
 
-bool is_int_value_kind(uint16_t k) { return k == 1 || k == 3 || k == 4 || k == 9; }
-bool is_float_value_kind(uint16_t k) { return k == 2 || k == 8 || k == 10 || k == 11; }
+bool is_int_value_kind(uint16_t k) { return k == PK_INT || k == PK_ENUM || k == PK_INT_4 || k == PK_BITS; }
+bool is_float_value_kind(uint16_t k) { return k == PK_FLOAT || k == PK_FLOAT_8 || k == PK_FLOAT_10 || k == PK_FLOAT_11; }
 
 // The current parameter's value from a value record, by its kind (no range check).
 int32_t set_current_value(const uint8_t* record) {
     const ParamDirEntry* e = state.current;
     if (e == nullptr) return -1;
     const uint16_t kind = par_kind(e);
-    if (is_int_value_kind(kind) || kind == 5) {
+    if (is_int_value_kind(kind) || kind == PK_ENUM_B) {
         par_set_int(e, ipc_get<int16_t>(record, kIpcValueValue));
     } else if (is_float_value_kind(kind)) {
         par_set_float(e, ipc_get<float>(record, kIpcValueValue));

@@ -30,6 +30,7 @@ enum ParamKind : uint16_t {
     PK_INT = 1,       // signed 16-bit integer
     PK_FLOAT = 2,     // 32-bit float, the only kind read and written as a float
     PK_ENUM = 3,      // enumeration, 16-bit value, optional previous/next functions
+    PK_INT_4 = 4,     // an integer form the value requests read and write as PK_INT
     PK_ENUM_B = 5,    // second enumeration form: no limits; stepping and texts as PK_ENUM
     PK_TEXT = 6,      // text of up to 26 bytes
     PK_FLOAT_8 = 8,   // float forms of the limit operations; values are 16-bit integers

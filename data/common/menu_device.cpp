@@ -348,7 +348,13 @@ constexpr RowParts expand(const RowLayout& s) {
         case Tmpl::kTrend:
             b.field(list::kNone, 0);
             b.item({param_ref(s.p[0]), param_ref(s.p[1]), param_ref(s.p[2]), text_ref(s.text[0])}, edit::kNone, rend::kTrend);
-            b.item({param_ref(s.p[3]), {kRefNothing, kMenuNone}, param_ref(s.p[1])}, edit::kTrendCursor, rend::kValueRight);
+            // The keys move the display index: the cursor item names no parameter of its
+            // own first (the value shown is not writable, which would leave the item
+            // unselectable), the trend by its third reference; the value follows, drawn
+            // over the cursor's mark.
+            b.item({{kRefNothing, kMenuNone}, {kRefNothing, kMenuNone}, param_ref(s.p[1])}, edit::kTrendCursor,
+                   rend::kNothing);
+            b.item({param_ref(s.p[3])}, edit::kNone, rend::kValueRight);
             break;
         case Tmpl::kOpMain:
         case Tmpl::kOpEdit:

@@ -212,7 +212,8 @@ enum Item : uint8_t {
     kItemAlarmLabel0 = kItemListValue0 + 4,   // five; the first selectable (it scrolls the view)
     kItemAlarmState0 = kItemAlarmLabel0 + 5,
     kItemTrend = kItemAlarmState0 + 5,
-    kItemTrendValue,                          // selectable: the trend's cursor
+    kItemTrendCursor,                         // selectable: the trend's cursor (draws nothing itself)
+    kItemTrendValue,                          // the value shown, drawn over the cursor's mark
     kItemOpLabel,
     kItemOpInputStatus,
     kItemOpBig,
@@ -285,7 +286,8 @@ inline constexpr ItemTable items = [] {
         t.i[kItemAlarmState0 + k] = {static_cast<uint16_t>(kRectAlarmState0 + k), kSmall};
     }
     t.i[kItemTrend] = {kRectTrend, kSmall};
-    t.i[kItemTrendValue] = {kRectTrendValue, kSmall | kSel};
+    t.i[kItemTrendCursor] = {kRectTrendValue, kSmall | kSel};
+    t.i[kItemTrendValue] = {kRectTrendValue, kSmall};
     t.i[kItemOpLabel] = {kRectOpLabel, kSmall};
     t.i[kItemOpInputStatus] = {kRectOpInputStatus, kSmall};
     t.i[kItemOpBig] = {kRectOpBig, kLarge};

@@ -37,8 +37,8 @@ inline constexpr uint8_t kNone = 0xFF, kValue = 1, kListScroll = 2, kListChoice 
 
 namespace rend {
 inline constexpr uint8_t kNone = 0xFF, kValueCentred = 1, kTextLeft = 2, kBar = 4, kBar2 = 5, kTrend = 6,
-                         kValueListEntry = 7, kPageListEntry = 8, kFill = 11, kDhmsMinutes = 13, kDhmsSeconds = 14,
-                         kDateFirst = 15, kDateSecond = 16, kDateYear = 17, kHours = 18, kEnumLeft = 19,
+                         kValueListEntry = 7, kPageListEntry = 8, kNothing = 9, kFill = 11, kDhmsMinutes = 13,
+                         kDhmsSeconds = 14, kDateFirst = 15, kDateSecond = 16, kDateYear = 17, kHours = 18, kEnumLeft = 19,
                          kMsMinutes = 20, kMsSeconds = 21, kFourInts = 22, kTextChar = 24, kStickNames = 26,
                          kDuration = 28, kProfilePanel = 29, kProfileRow = 30, kSegmentRow = 31, kTextCentred = 32,
                          kListName = 33, kListEnum = 34, kEnumCentred = 35, kStringCentred = 36, kSize = 37,
@@ -163,7 +163,7 @@ inline constexpr FieldDef fields[kFieldCount] = {
     {kRectBody, kNo, kNo, item_run({}, kItemSmallLabel0, 11)},
     {kRectBody, 5, 8, two_runs(kItemName, kItemListName0, 4, kItemListValue0, 4)},
     {kRectBody, 1, 1, two_runs(kItemHeader, kItemAlarmLabel0, 5, kItemAlarmState0, 5)},
-    {kRectScreen, 1, 1, items_of({kItemTrend, kItemTrendValue})},
+    {kRectScreen, 1, 1, items_of({kItemTrend, kItemTrendCursor, kItemTrendValue})},
     {kRectOpStatus, kNo, kNo, items_of({kItemOpLabel, kItemOpInputStatus})},
     {kRectOpValue, kNo, kNo, items_of({kItemOpBig, kItemOpUnit})},
     {kRectOpLine1, kNo, kNo, items_of({kItemOpLineLabel, kItemOpLineValueShown})},

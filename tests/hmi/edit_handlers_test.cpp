@@ -12,6 +12,7 @@
 #include "data/common/fonts.h"
 #include "data/common/text_ids.h"
 #include "hmi/edit_handlers.h"
+#include "hmi/key_decode.h"
 #include "hmi/menu_engine.h"
 #include "hmi/menu_ids.h"
 #include "hmi/predicates.h"
@@ -42,7 +43,11 @@ const MenuRow kLines[] = {
     {0, 0, 0x08, 1, menu_span(kEntries), menu_span(list_refs), menu_span(kPairs)},
 };
 const uint16_t kRowLists[] = {0, 1, 2, kMenuNone};
-const MenuPage kPages[] = {{0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}};
+// Page 7 (the USB menu, whose file name has its own rule) shows page 0's rows too.
+const MenuPage kPages[8] = {{0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}, {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0},
+                            {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}, {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0},
+                            {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}, {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0},
+                            {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}, {0, 0, 0, 0, TXT_MainMenu, 0, 0, 0, 0}};
 const MenuPredicate kPredicates[] = {pred_shown};
 const MenuEditHandler kEditHandlers[] = {edit_none, edit_value};
 const MenuRenderer kRenderers[] = {rend_none, rend_value_centred};
@@ -70,7 +75,8 @@ protected:
         menu_use_tables(&kTables);
         menu_state = MenuState{};
         lay_out({{BT_UNIVERSAL_IP, 1}, {BT_UNIVERSAL_IP, 2}, {BT_CYCLE_TIME, 68}, {BT_DIAGNOSTIC, OBJ_DIAGNOSTIC},
-                 {BT_HMI, 110}, {BT_AUX_A, 28}, {BT_RTC, 132}, {BT_ORLA_CONTROL, 5}, {BT_PROFILER, OBJ_PROFILER}});
+                 {BT_HMI, 110}, {BT_AUX_A, 28}, {BT_RTC, 132}, {BT_ORLA_CONTROL, 5}, {BT_ORLA_CONTROL, 25},
+                 {BT_PROFILER, OBJ_PROFILER}});
         start();
         set_refs({{kRefParam, kInteger}});
     }
@@ -184,35 +190,74 @@ TEST_F(EditHandlersTest, TheFloatEditorStepsByTheLastShownDigit) {
     EXPECT_EQ(call(edit_value, first_press(kUp)), 0u);
 }
 
+TEST_F(EditHandlersTest, TheLockCodeEntryStaysWithinOneTo9999AndClimbsByDecades) {
+    struct Step {
+        int32_t from;  // -1: go on from the last step
+        uint32_t key;
+        int32_t value;
+        uint32_t result;
+        int32_t step_after;
+    };
+    const Step steps[] = {
+        {1, first_press(kDown), 1, 2, 1},     // at 1, Down stays 1
+        {-1, repeat(kDown), 1, 2, 1},
+        {9999, first_press(kUp), 9999, 2, 1}, // at the top
+        {8, first_press(kUp), 9, 0, 1},       {-1, fast(kUp), 10, 1, 10},  {-1, fast(kUp), 20, 0, 10},
+        {90, fast(kUp), 100, 1, 100},         {-1, fast(kUp), 200, 0, 100}, {900, fast(kUp), 1000, 1, 1000},
+        {-1, fast(kUp), 2000, 0, 1000},       {9000, fast(kUp), 9999, 2, 1000},
+        {5, fast(kDown), 1, 2, 1000},         // a large step below 1 gives 1
+        {-1, first_press(kUp), 2, 0, 1},      // each first press starts again at 1
+    };
+    menu_state.lock_step = 1;
+    for (const Step& s : steps) {
+        if (s.from >= 0) menu_state.edit_value = s.from;
+        EXPECT_EQ(call(edit_lock_code, s.key), s.result) << s.from << " to " << s.value;
+        EXPECT_EQ(menu_state.edit_value, s.value) << s.from;
+        EXPECT_EQ(menu_state.lock_step, s.step_after) << s.from << " to " << s.value;
+    }
+}
+
 TEST_F(EditHandlersTest, TimeFieldsWrapAndHoursCountAcrossTheDays) {
-    set_refs({{kRefParam, kDuration}});
     const auto dhms = [](int d, int h, int m, int s) { return static_cast<float>(((d * 24 + h) * 60 + m) * 60 + s); };
     struct Case {
         const char* name;
         MenuEditHandler handler;
+        uint16_t param;
         float from;
         uint32_t key;
         float to;
     };
+    // The limited fields on 0.5..512 s: a second below the maximum is 8 minutes 31
+    // seconds, the bounds of the two fields; the joined time is held to the maximum.
     const Case cases[] = {
-        {"MinutesUp", edit_dhms_minutes, dhms(0, 1, 30, 5), kUp, dhms(0, 1, 31, 5)},
-        {"MinutesWrapUp", edit_dhms_minutes, dhms(0, 1, 59, 5), kUp, dhms(0, 1, 0, 5)},
-        {"MinutesWrapDown", edit_dhms_minutes, dhms(0, 1, 0, 5), kDown, dhms(0, 1, 59, 5)},
-        {"SecondsWrapUp", edit_dhms_seconds, dhms(0, 0, 3, 59), kUp, dhms(0, 0, 3, 0)},
-        {"HoursWrapUp", edit_dhms_hours, dhms(1, 23, 0, 0), kUp, dhms(1, 0, 0, 0)},
-        {"HoursWrapDown", edit_dhms_hours, dhms(0, 0, 0, 0), kDown, dhms(0, 23, 0, 0)},
-        {"Hours99FromZeroDown", edit_dhms_hours99, 0, kDown, dhms(4, 3, 0, 0)},
-        {"Hours99IntoTheNextDay", edit_dhms_hours99, dhms(0, 23, 0, 0), kUp, dhms(1, 0, 0, 0)},
-        {"Hours99Past99", edit_dhms_hours99, dhms(4, 3, 0, 0), kUp, 0},
-        {"Hours99DownADay", edit_dhms_hours99, dhms(2, 0, 7, 0), kDown, dhms(1, 23, 7, 0)},
-        {"MsMinutesTo99", edit_ms_minutes, 98 * 60 + 7, kUp, 99 * 60 + 7},
-        {"MsMinutesWrap", edit_ms_minutes, 99 * 60 + 7, kUp, 7},
-        {"MsSecondsWrapDown", edit_ms_seconds, 5 * 60, kDown, 5 * 60 + 59},
+        {"MinutesUp", edit_dhms_minutes, kDuration, dhms(0, 1, 30, 5), kUp, dhms(0, 1, 31, 5)},
+        {"MinutesWrapUp", edit_dhms_minutes, kDuration, dhms(0, 1, 59, 5), kUp, dhms(0, 1, 0, 5)},
+        {"MinutesWrapDown", edit_dhms_minutes, kDuration, dhms(0, 1, 0, 5), kDown, dhms(0, 1, 59, 5)},
+        {"SecondsWrapUp", edit_dhms_seconds, kDuration, dhms(0, 0, 3, 59), kUp, dhms(0, 0, 3, 0)},
+        {"HoursWrapUp", edit_dhms_hours, kDuration, dhms(1, 23, 0, 0), kUp, dhms(1, 0, 0, 0)},
+        {"HoursWrapDown", edit_dhms_hours, kDuration, dhms(0, 0, 0, 0), kDown, dhms(0, 23, 0, 0)},
+        {"Hours99FromZeroDown", edit_dhms_hours99, kDuration, 0, kDown, dhms(4, 3, 0, 0)},
+        {"Hours99IntoTheNextDay", edit_dhms_hours99, kDuration, dhms(0, 23, 0, 0), kUp, dhms(1, 0, 0, 0)},
+        {"Hours99Past99", edit_dhms_hours99, kDuration, dhms(4, 3, 0, 0), kUp, 0},
+        {"Hours99DownADay", edit_dhms_hours99, kDuration, dhms(2, 0, 7, 0), kDown, dhms(1, 23, 7, 0)},
+        {"MsMinutesTo99", edit_ms_minutes, kDuration, 98 * 60 + 7, kUp, 99 * 60 + 7},
+        {"MsMinutesWrap", edit_ms_minutes, kDuration, 99 * 60 + 7, kUp, 7},
+        {"MsSecondsWrapDown", edit_ms_seconds, kDuration, 5 * 60, kDown, 5 * 60 + 59},
+        {"LimitedSecondsUp", edit_ms_limited_seconds, kFloat, 7 * 60 + 30, kUp, 7 * 60 + 31},
+        {"LimitedSecondsPastTheirBound", edit_ms_limited_seconds, kFloat, 7 * 60 + 31, kUp, 7 * 60},
+        {"LimitedSecondsDownFromZero", edit_ms_limited_seconds, kFloat, 7 * 60, kDown, 7 * 60 + 31},
+        {"LimitedSecondsAboveTheirBoundUp", edit_ms_limited_seconds, kFloat, 7 * 60 + 45, kUp, 7 * 60},
+        {"LimitedMinutesPastTheirBound", edit_ms_limited_minutes, kFloat, 8 * 60 + 20, kUp, 20},
+        {"LimitedMinutesDownFromZero", edit_ms_limited_minutes, kFloat, 20, kDown, 8 * 60 + 20},
+        {"LimitedHeldToTheMaximum", edit_ms_limited_minutes, kFloat, 7 * 60 + 45, kUp, 512},
+        {"LimitedTenthsKept", edit_mst_limited_seconds, kFloat, 7 * 60 + 25.5f, kUp, 7 * 60 + 26.5f},
+        {"LimitedTenthsKeptAtTheWrap", edit_mst_limited_seconds, kFloat, 8 * 60 + 31.5f, kUp, 8 * 60 + 0.5f},
     };
     for (const Case& c : cases) {
-        put_float(kDuration, c.from);
-        call(c.handler, c.key);
-        EXPECT_FLOAT_EQ(value_of(kDuration), c.to) << c.name;
+        set_refs({{kRefParam, c.param}});
+        put_float(c.param, c.from);
+        EXPECT_EQ(call(c.handler, c.key), 0u) << c.name;
+        EXPECT_FLOAT_EQ(value_of(c.param), c.to) << c.name;
     }
 }
 
@@ -279,10 +324,25 @@ TEST_F(EditHandlersTest, TheCharacterCycleBothWays) {
         EXPECT_EQ(edit_char_next(c.from), c.up) << static_cast<int>(c.from);
         EXPECT_EQ(edit_char_prev(c.from), c.down) << static_cast<int>(c.from);
     }
-    // The handler edits the character of its slot; on page 7 not after a blank.
-    std::strcpy(menu_state.edit_text, "AB C");
-    call(edit_text_char, kUp, 2, 2);  // slot 1
-    EXPECT_STREQ(menu_state.edit_text, "AC C");
+    // The handler edits the character of its slot (the list row's items 1..4 are slots
+    // 0..3); on page 7 a character after a blank stays as it is.
+    struct Edit {
+        uint8_t page, item;
+        uint32_t key;
+        const char* after;
+    };
+    const Edit edits[] = {
+        {0, 2, kUp, "AC C"},    {0, 4, kUp, "AB D"},    {0, 4, kDown, "AB B"},
+        {7, 4, kUp, "AB C"},    {7, 4, kDown, "AB C"},  // after the blank
+        {7, 3, kUp, "AB(C"},    {7, 2, kDown, "AA C"},  // the blank itself and the one before it
+        {7, 1, kUp, "BB C"},                             // the first has none before it
+    };
+    for (const Edit& e : edits) {
+        std::strcpy(menu_state.edit_text, "AB C");
+        HmiCursor c{e.page, 2, 0, e.item};
+        EXPECT_EQ(edit_text_char(&c, e.key), 0u);
+        EXPECT_STREQ(menu_state.edit_text, e.after) << "page " << int(e.page) << " item " << int(e.item);
+    }
 }
 
 TEST_F(EditHandlersTest, MaskBitsEnumerationWrapsAndJogs) {
@@ -321,6 +381,30 @@ TEST_F(EditHandlersTest, AnEmptyStickListDoesNotMoveAndItsMarksFollowTheStick) {
     }
 }
 
+TEST_F(EditHandlersTest, ATextViewScrollsFiveLinesAtMostTwoDown) {
+    struct Step {
+        int32_t count;  // -1: as before
+        uint32_t key;
+        int32_t top;
+        uint8_t up_mark, down_mark;
+        uint32_t result;
+    };
+    const Step steps[] = {
+        {8, kDown, 1, 0, 0, 5},     {-1, kDown, 2, 0, 0xFF, 5}, {-1, kDown, 2, 0, 0xFF, 5},  // two down at most
+        {-1, kUp, 1, 0, 0, 6},      {-1, kUp, 0, 0xFF, 0, 6},   {-1, kUp, 0, 0xFF, 0, 6},
+        {6, kDown, 1, 0, 0xFF, 5},  {-1, kDown, 1, 0, 0xFF, 5},  // six lines: one below the five
+        {5, kUp, 0, 0xFF, 0xFF, 6}, {-1, kDown, 0, 0xFF, 0xFF, 5},  // five lines: nothing to scroll
+    };
+    menu_state.list_top = 0;
+    for (const Step& s : steps) {
+        if (s.count >= 0) menu_state.list_count = s.count;
+        EXPECT_EQ(call(edit_view_scroll, s.key), s.result);
+        EXPECT_EQ(menu_state.list_top, s.top) << menu_state.list_count;
+        EXPECT_EQ(menu_state.scroll_up, s.up_mark) << menu_state.list_count << " top " << s.top;
+        EXPECT_EQ(menu_state.scroll_down, s.down_mark) << menu_state.list_count << " top " << s.top;
+    }
+}
+
 TEST_F(EditHandlersTest, ValveJogsAndTheAdjustMode) {
     const ParamDirEntry* jog = par_find(kIdValveJog1);
     call(edit_valve_jog, kUp);
@@ -334,6 +418,44 @@ TEST_F(EditHandlersTest, ValveJogsAndTheAdjustMode) {
     set_param(kIdValveAdjust, 1);
     call(edit_valve_jog_adjust, kUp);
     EXPECT_EQ(par_get_int(jog), 2);
+    const ParamDirEntry* jog2 = par_find(kIdValveJog2);
+    ASSERT_NE(jog2, nullptr);
+    call(edit_valve_jog_loop2, kDown);
+    EXPECT_EQ(par_get_int(jog2), 1) << "loop 2 closes";
+    call(edit_valve_jog_loop2, kUp);
+    EXPECT_EQ(par_get_int(jog2), 2);
+    EXPECT_EQ(par_get_int(jog), 2) << "loop 1's command unchanged";
+}
+
+TEST_F(EditHandlersTest, AListedEnumerationStepsAndTheSlowOneOncePerHold) {
+    // The list row's slots show the available-parameter list from its top: item 2 is
+    // slot 1, entry top + 1.
+    const ParamDirEntry* e = menu_ref_param({kRefParam, kEnum});
+    ParamLimits l{};
+    par_get_limits(e, &l);
+    menu_state.param_list[0] = {nullptr, kInteger};
+    menu_state.param_list[1] = {nullptr, kInteger};
+    menu_state.param_list[2] = {nullptr, kEnum};
+    menu_state.list_count = 3;
+    menu_state.list_top = 1;
+    put_int(kEnum, l.max.i);
+    call(edit_listed_enum, kUp, 2, 2);
+    EXPECT_EQ(par_get_int(e), l.min.i) << "past the last value to the first";
+    call(edit_listed_enum, kDown, 2, 2);
+    EXPECT_EQ(par_get_int(e), l.max.i);
+    // The slow one acts on the 21st call of a hold only.
+    key_press_clear();
+    for (int i = 0; i < 20; ++i) call(edit_listed_enum_slow, repeat(kDown), 2, 2);
+    EXPECT_EQ(par_get_int(e), l.max.i);
+    call(edit_listed_enum_slow, repeat(kDown), 2, 2);
+    EXPECT_EQ(par_get_int(e), par_enum_prev(e, static_cast<int16_t>(l.max.i)));
+    for (int i = 0; i < 30; ++i) call(edit_listed_enum_slow, repeat(kDown), 2, 2);
+    EXPECT_EQ(par_get_int(e), par_enum_prev(e, static_cast<int16_t>(l.max.i))) << "once per hold";
+    // An entry beyond the list moves nothing.
+    menu_state.list_top = 2;
+    put_int(kEnum, l.max.i);
+    call(edit_listed_enum, kUp, 2, 2);
+    EXPECT_EQ(par_get_int(e), l.max.i);
 }
 
 TEST_F(EditHandlersTest, TheTrendCursorMovesBetweenTheOldestAndTheLatestSample) {

@@ -249,6 +249,77 @@ TEST_F(ItemRenderersTest, EnumerationAndStringTexts) {
     EXPECT_TRUE(same(drawn(rend_string_left), text_at(nullptr, 0)));
 }
 
+TEST_F(ItemRenderersTest, StatusTextsUnitLabelsAndChosenTexts) {
+    const auto put16 = [](uint16_t id, int16_t v) {
+        const ParamDirEntry* e = par_find(id);
+        ASSERT_NE(e, nullptr) << id;
+        tgt_store16(par_value_address(e), static_cast<uint16_t>(v));
+    };
+    // The inputs' status: a ratio by zero first, then open, high and low, input 1
+    // before input 2.
+    struct Status {
+        int16_t ratio_error, status1, status2;
+        const char* text;  // null: nothing drawn
+    };
+    const Status statuses[] = {
+        {1, 3, 3, "DivBy0"},
+        {0, 3, 3, txt_text(TXT_X1Open)},
+        {0, 1, 3, txt_text(TXT_X2Open)},
+        {0, 1, 1, txt_text(TXT_X1High)},
+        {0, 2, 1, txt_text(TXT_X2High)},
+        {0, 2, 2, txt_text(TXT_X1Low)},
+        {0, 0, 2, txt_text(TXT_X2Low)},
+        {0, 0, 0, nullptr},
+    };
+    for (const Status& c : statuses) {
+        set_param(kIdRatioError1, c.ratio_error);
+        put16(kIdInputStatus1, c.status1);
+        put16(kIdInputStatus2, c.status2);
+        EXPECT_TRUE(same(drawn(rend_input_status), text_at(c.text, kRect.x))) << (c.text != nullptr ? c.text : "nothing");
+    }
+
+    // The unit label: the input's unit for measuring ranges below 8, "%" for 11 and 12.
+    const ParamDirEntry* units1 = par_find(kIdEngUnits1);
+    const ParamDirEntry* units2 = par_find(kIdEngUnits2);
+    put16(kIdEngUnits1, 1);
+    put16(kIdEngUnits2, 2);
+    constexpr uint16_t kSecond = par_index("HMI_ConfLock_128");
+    struct Unit {
+        int16_t input, range;
+        const char* text;
+    };
+    const Unit units[] = {
+        {0, 3, par_enum_text(units1, 1)}, {1, 7, par_enum_text(units2, 2)}, {0, 11, txt_text(TXT_Percent)},
+        {1, 12, txt_text(TXT_Percent)},   {0, 9, nullptr},
+    };
+    set_refs({param(kInteger), param(kSecond)});
+    for (const Unit& c : units) {
+        set_param(par_id("HMI_SetupLock_128"), c.input);
+        set_param(par_id("HMI_ConfLock_128"), c.range);
+        EXPECT_TRUE(same(drawn(rend_unit_label), text_at(c.text, kRect.x))) << c.input << " " << c.range;
+    }
+    put16(kIdEngUnits1, 0);
+    set_param(par_id("HMI_SetupLock_128"), 0);
+    set_param(par_id("HMI_ConfLock_128"), 3);
+    EXPECT_TRUE(same(drawn(rend_unit_label), text_at(nullptr, 0))) << "no unit";
+
+    // A text chosen by the first reference's value: 4 the fourth, 1 the third, else the second.
+    set_refs({param(kInteger), {kRefText, TXT_Loop1}, {kRefText, TXT_Loop2}, {kRefText, TXT_Input1}});
+    struct Chosen {
+        int16_t value;
+        TextId text;
+    };
+    for (const Chosen& c : {Chosen{0, TXT_Loop1}, Chosen{1, TXT_Loop2}, Chosen{4, TXT_Input1}, Chosen{7, TXT_Loop1}}) {
+        set_param(par_id("HMI_SetupLock_128"), c.value);
+        EXPECT_TRUE(same(drawn(rend_chosen_text), text_at(txt_text(c.text), kRect.x))) << c.value;
+    }
+    set_refs({param(kInteger), param(kMenuNone)});
+    set_param(par_id("HMI_SetupLock_128"), 0);
+    EXPECT_TRUE(same(drawn(rend_chosen_text), text_at("No param!", kRect.x)));
+    set_refs({param(kInteger), {kRefParamName, kInteger}});
+    EXPECT_TRUE(same(drawn(rend_chosen_text), text_at("BADDEF", kRect.x)));
+}
+
 TEST_F(ItemRenderersTest, BarsStayInsideTheirFrameAtAndBeyondTheirLimits) {
     ParamLimits l{};
     par_get_limits(par_find(par_id("CYCLE_TIME_CycleTime_89")), &l);

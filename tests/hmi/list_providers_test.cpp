@@ -279,6 +279,117 @@ TEST_F(ProfileWindowTest, TheWindowMovesShiftsAndReloadsAtTheStoresEnds) {
     EXPECT_EQ(menu_state.scroll_down, 0);
 }
 
+// The segment window over the selected profile's segments (1 ramp, 2 dwell, 3 step,
+// 4 dwell, 5 hold, 6 dwell, 7 end) on the segment pages, whose rows share page 0's
+// list field: four entries with the segment-type texts, moving, shifting and
+// reloading at the profile's ends; "Delete a Segment" (page 32) never offers the end
+// segment and offers every other, whichever way the list wraps.
+MenuPage segment_pages[33];
+const MenuTables kSegmentTables = [] {
+    for (MenuPage& p : segment_pages) p = kPages[0];
+    MenuTables t = kTables;
+    t.pages = menu_span(segment_pages);
+    return t;
+}();
+
+class SegmentWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu_use_tables(&kSegmentTables);
+        menu_state = MenuState{};
+        const int32_t row = rig.build({0, 3, 2, 3, 4, 3, 7});
+        ASSERT_GE(row, 0);
+        profile_row = static_cast<int16_t>(row);
+        refs[0] = {kRefLast, 0};
+        for (int i = 0; i < 4; ++i) {
+            refs[1 + 2 * i] = {kRefParam, par_index("PROFILER_EditSgSel_132")};
+            refs[2 + 2 * i] = {kRefParam | kRefLast, par_index("PROFILER_SgTyp_132")};
+        }
+    }
+    void TearDown() override {
+        menu_use_tables(nullptr);
+        menu_state = MenuState{};
+        prof_store_power_on_reset();
+    }
+    // The window's segment numbers and the selection; every entry's text is the
+    // type of its segment.
+    std::string window() const {
+        const ParamDirEntry* types = menu_ref_param({kRefParam, par_index("PROFILER_SgTyp_132")});
+        std::string out;
+        for (int32_t i = 0; i < menu_state.list_count; ++i) {
+            const MenuListEntry& e = menu_state.value_list[i];
+            const char* text = par_enum_text(types, prof_segment_type(rig.ctx, static_cast<uint32_t>(e.value)));
+            out += std::to_string(e.value) + (text != nullptr && std::strcmp(e.text, text) == 0 ? " " : "? ");
+        }
+        return out + "@" + std::to_string(menu_state.list_selection);
+    }
+    uint32_t move(uint32_t key) {
+        HmiCursor c = menu_state.cursor;
+        const uint32_t r = edit_segment_scroll(&c, key);
+        menu_state.cursor = c;
+        return r;
+    }
+    int32_t selected_segment() const { return static_cast<int16_t>(tgt_load16(PROF_ST(rig.ctx, EditSgSel))); }
+
+    ProfileStoreRig rig;
+    int16_t profile_row = 0;
+};
+
+TEST_F(SegmentWindowTest, TheWindowMovesShiftsAndReloadsAtTheProfilesEnds) {
+    struct Step {
+        uint32_t key;
+        const char* window;
+        uint8_t up_mark, down_mark;
+    };
+    struct Case {
+        uint8_t page;
+        std::vector<Step> steps;  // the first: the provider's window
+    };
+    const Case cases[] = {
+        {30,  // Edit a Segment: all seven
+         {{0, "1 2 3 4 @0", 0xFF, 0},
+          {0x00, "1 2 3 4 @1", 0, 0},
+          {0x00, "1 2 3 4 @2", 0, 0},
+          {0x00, "1 2 3 4 @3", 0, 0},
+          {0x00, "2 3 4 5 @3", 0, 0},
+          {0x00, "3 4 5 6 @3", 0, 0},
+          {0x00, "4 5 6 7 @3", 0, 0xFF},
+          {0x00, "1 2 3 4 @0", 0xFF, 0},
+          {0xFF, "4 5 6 7 @3", 0, 0xFF},
+          {0xFF, "4 5 6 7 @2", 0, 0}}},
+        {32,  // Delete a Segment: all but the end
+         {{0, "1 2 3 4 @0", 0xFF, 0},
+          {0xFF, "3 4 5 6 @3", 0, 0xFF},
+          {0x00, "1 2 3 4 @0", 0xFF, 0},
+          {0x00, "1 2 3 4 @1", 0, 0},
+          {0x00, "1 2 3 4 @2", 0, 0},
+          {0x00, "1 2 3 4 @3", 0, 0},
+          {0x00, "2 3 4 5 @3", 0, 0},
+          {0x00, "3 4 5 6 @3", 0, 0xFF},
+          {0x00, "1 2 3 4 @0", 0xFF, 0}}},
+    };
+    for (const Case& c : cases) {
+        menu_state = MenuState{};
+        rig.page(c.page);
+        rig.select(profile_row, 1);
+        const uint32_t field = menu_cursor_word({c.page, 0, 0, 0});
+        EXPECT_EQ(list_segment_types(field), 0);
+        bool first = true;
+        for (const Step& s : c.steps) {
+            if (!first) {
+                EXPECT_EQ(move(s.key), s.key == 0xFF ? 6u : 5u) << int(c.page) << " " << s.window;
+            }
+            first = false;
+            EXPECT_EQ(window(), s.window) << "page " << int(c.page);
+            EXPECT_EQ(menu_state.select.item, 1 + menu_state.list_selection) << s.window;
+            EXPECT_EQ(menu_state.scroll_up, s.up_mark) << int(c.page) << " " << s.window;
+            EXPECT_EQ(menu_state.scroll_down, s.down_mark) << int(c.page) << " " << s.window;
+            EXPECT_EQ(selected_segment(), menu_state.value_list[menu_state.list_selection].value)
+                << "the move selects the segment: " << s.window;
+        }
+    }
+}
+
 // The USB menu's file list: the stick's project files for ReadConf, its profile files
 // for ReadProfile, four at a time in name order, with the arrow below while more follow.
 class StickFilesListTest : public ListProvidersTest {
@@ -319,6 +430,37 @@ TEST_F(StickFilesListTest, ListsTheFilesOfTheJobFourAtATime) {
     choose(kUsbReadConf);
     EXPECT_NE(list_stick_files(kField), 0);
     EXPECT_EQ(texts(), (std::vector<std::string>{"A.ARV", "B.ARV", "C.ARV", "E.ARV"}));
+}
+
+TEST_F(StickFilesListTest, TheSelectionMovesOverTheSlotsAndTheWindowOverTheFiles) {
+    for (const char* name : {"A.ARV", "B.ARV", "C.ARV", "D.ARV", "E.ARV", "F.ARV"}) put(name);
+    choose(kUsbReadConf);
+    ASSERT_NE(list_stick_files(kField), 0);
+    struct Step {
+        uint32_t key;
+        uint32_t result;
+        uint8_t item;
+        const char* selected;
+        const char* top;  // the window's first visible name
+        uint8_t up_mark, down_mark;
+    };
+    const Step steps[] = {
+        {0x00, 5, 2, "B.ARV", "A.ARV", 0, 0},    {0x00, 5, 3, "C.ARV", "A.ARV", 0, 0},
+        {0x00, 5, 4, "D.ARV", "A.ARV", 0, 0},    {0x00, 5, 4, "E.ARV", "B.ARV", 0, 0},  // the window moves
+        {0x00, 5, 4, "F.ARV", "C.ARV", 0, 0xFF}, {0x00, 7, 4, "F.ARV", "C.ARV", 0, 0xFF},  // the last file
+        {0xFF, 6, 3, "E.ARV", "C.ARV", 0, 0},    {0xFF, 6, 2, "D.ARV", "C.ARV", 0, 0},
+        {0xFF, 6, 1, "C.ARV", "C.ARV", 0, 0},    {0xFF, 6, 1, "B.ARV", "B.ARV", 0, 0},
+        {0xFF, 6, 1, "A.ARV", "A.ARV", 0xFF, 0}, {0xFF, 7, 1, "A.ARV", "A.ARV", 0xFF, 0},  // the first file
+    };
+    HmiCursor c{0, 0, 0, 1};
+    for (const Step& s : steps) {
+        EXPECT_EQ(edit_stick_scroll(&c, s.key), s.result) << s.selected;
+        EXPECT_EQ(c.item, s.item) << s.selected;
+        EXPECT_STREQ(usb_stick_selected_name(), s.selected);
+        EXPECT_STREQ(usb_stick_browse_name(0), s.top) << s.selected;
+        EXPECT_EQ(menu_state.scroll_up, s.up_mark) << s.selected;
+        EXPECT_EQ(menu_state.scroll_down, s.down_mark) << s.selected;
+    }
 }
 
 }  // namespace

@@ -163,7 +163,8 @@ const TemplateRow kTemplateRows[] = {
     {"message", 34, R_ErrIntro},            {"message_value", 34, R_ErrSlot1},
     {"profile_panel", 10, R_RunPanel},      {"calibration", 33, R_Cal1Point1},
     {"valve_adjust", 45, R_ValveClosed},    {"four_values", 25, R_LockCodes1},
-    {"text_lines", 12, R_ServiceInfo},
+    {"text_lines", 12, R_ServiceInfo},      {"shown_number", 8, R_RecMemUsed},
+    {"two_shown_values", 11, R_InfoDate},   {"long_time", 29, R_HdrRecoveryTime},
 };
 
 void PrintTo(const TemplateRow& r, std::ostream* os) { *os << r.name; }

@@ -1,7 +1,8 @@
 // The menu engine on tiny tables of the test's own: row stepping and its wrap
 // handlers, hidden rows and pages without rows, the run-time row lists, time limits,
-// selectable items, the drawing of framed items, the write-back of values and texts,
-// list scrolling, and the timing of a held Up or Down through hmi_cycle.
+// selectable items, the drawing of framed items, list scrolling, and the timing of a
+// held Up or Down through hmi_cycle (the write-back into parameters:
+// menu_write_back_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>

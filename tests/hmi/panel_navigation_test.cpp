@@ -241,6 +241,8 @@ const NavigationCase kCases[] = {
      12, 0},
 };
 
+void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.name; }
+
 class PanelNavigationTest : public PanelHarness, public ::testing::WithParamInterface<NavigationCase> {};
 
 TEST_P(PanelNavigationTest, EndsWhereTheMenuRulesLeadIt) {
@@ -255,6 +257,178 @@ TEST_P(PanelNavigationTest, EndsWhereTheMenuRulesLeadIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelNavigationTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<NavigationCase>& info) { return std::string(info.param.name); });
+
+// --- The decoder's order, flags word by flags word --------------------------------------
+// The HMI block sets neither the stick-present nor the key lock-out bit, so these cases
+// hand hmi_cycle the flags word themselves; the USB block holds the automatic USB menu
+// setting and the stick's state.
+
+void decode(uint32_t flags, int cycles = 1) {
+    for (int i = 0; i < cycles; ++i) hmi_cycle(flags);
+}
+
+// A value put straight into a block's parameter, without its change action.
+void put_param(uint16_t id, int16_t value) {
+    const ParamDirEntry* e = par_find(id);
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(tgt_write(par_value_address(e), &value, sizeof value));
+}
+void set_stick_state(int16_t state) { put_param(kIdUsbStickState, state); }
+
+const NavigationCase kDecodeCases[] = {
+    {"AHardwareErrorRisingWithAKeyHeldLosesTheKeysEvent",
+     [](P& p) {
+         p.start_up();
+         decode(kHmiHwError | P::kRight, 2);  // the press is spent: held on, Right steps no row
+     },
+     34, 0},
+    {"AHardwareChangeIsNoEventOnTheCalibrationPage",
+     [](P& p) {
+         p.start();
+         p.set_param(kIdFirstPwr, 0);
+         p.hold(P::kDown | P::kRight, 42);
+         ASSERT_EQ(P::page(), 33);
+         decode(kHmiHwChange, 2);
+     },
+     33, 0},
+    {"AHardwareChangeIsNoEventOnTheLockCodePage",
+     [](P& p) {
+         p.start();
+         p.set_param(kIdFirstPwr, 0);
+         p.hold(P::kUp | P::kRight, 42);
+         ASSERT_EQ(P::page(), 36);
+         decode(kHmiHwChange, 2);
+     },
+     36, 0},
+    {"WhileTheHardwareChangeLastsTheKeysActAfterItsEvent",
+     [](P& p) {
+         p.start_up();
+         decode(kHmiHwChange);
+         ASSERT_EQ(P::page(), 2);
+         decode(kHmiHwChange | P::kRight);  // the wizard's lock code, still 1: a wrong code
+     },
+     0, 0},
+    {"AStickInsertedOpensTheUsbMenuWhenItsAutomaticMenuIsOn",
+     [](P& p) {
+         p.start_up();
+         p.set_param(kIdUsbAutoMenu, 1);
+         decode(kHmiStickPresent);  // the stick's state unknown: the first visible row shows it
+         EXPECT_EQ(menu_state.saved.page, 1);
+     },
+     7, 2},
+    {"AStickInsertedWithoutTheAutomaticMenuStays",
+     [](P& p) {
+         p.start_up();
+         decode(kHmiStickPresent, 2);
+     },
+     1, 1},
+    {"AStickRemovedOpensTheUsbMenuAfterItsRow17",
+     [](P& p) {
+         p.start_up();
+         p.set_param(kIdUsbAutoMenu, 1);
+         decode(kHmiStickPresent);
+         decode(0);
+     },
+     7, 18},
+    {"OnTheUsbJobRowAStickChangeIsNoEvent",
+     [](P& p) {
+         p.start_up();
+         p.set_param(kIdUsbAutoMenu, 1);
+         menu_set_cursor(7, 10, 0, 0);
+         menu_enter_row();
+         decode(kHmiStickPresent, 2);
+     },
+     7, 10},
+    {"TheStickBecomingReadyOpensTheUsbMenu",
+     [](P& p) {
+         p.start_up();
+         decode(kHmiStickPresent);  // seen, without the automatic menu
+         p.set_param(kIdUsbAutoMenu, 1);
+         set_stick_state(2);
+         decode(kHmiStickPresent);
+     },
+     7, 1},
+    {"AKeyLockOutKeepsTheKeysFromActing",
+     [](P& p) {
+         p.start_up();
+         decode(kHmiKeyLockOut | P::kUp | P::kRight);
+         decode(kHmiKeyLockOut);
+         decode(kHmiKeyLockOut | P::kRight);
+         decode(kHmiKeyLockOut);
+     },
+     1, 1},
+    {"AKeyLockOutAtTheEndOfTheStartUpKeepsTheSplash",
+     [](P& p) {
+         p.start();
+         p.set_param(kIdFirstPwr, 0);
+         decode(kHmiKeyLockOut, 60);
+     },
+     35, 0},
+};
+
+class PanelDecodeTest : public PanelHarness, public ::testing::WithParamInterface<NavigationCase> {
+public:
+    std::vector<RigBlock> more_blocks() const override { return {{BT_USB, object_index_of(BT_USB, 1)}}; }
+};
+
+TEST_P(PanelDecodeTest, EndsWhereTheDecodingOrderLeadsIt) {
+    const NavigationCase& c = GetParam();
+    c.script(*this);
+    EXPECT_EQ(page(), c.page);
+    EXPECT_EQ(row(), c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelDecodeTest, ::testing::ValuesIn(kDecodeCases),
+                         [](const ::testing::TestParamInfo<NavigationCase>& info) { return std::string(info.param.name); });
+
+// --- Where Right and Left without an edit target and the page time-out hold ------------
+
+struct RuleCase {
+    uint8_t page, row;
+    int16_t start_job, stick, command;  // USB 7508 and 7509, the programmer's command 8245
+    bool next, back, timeout_leaves;    // allowed (0xFF) or held (0)
+};
+const RuleCase kRules[] = {
+    {0, 0, 0, 0, 0, true, true, true},        {1, 0, 0, 0, 0, true, true, false},
+    {1, 16, 0, 0, 0, true, true, false},      {1, 16, 0, 0, 3, true, false, false},
+    {2, 1, 0, 0, 0, true, false, true},       {2, 2, 0, 0, 0, true, true, true},
+    {5, 2, 0, 0, 0, true, false, true},       {5, 1, 0, 0, 0, true, true, true},
+    {7, 0, 0, 1, 0, false, false, true},      {7, 1, 0, 0, 0, false, false, true},
+    {7, 1, 0, 2, 0, false, false, true},      {7, 1, 0, 1, 0, true, false, true},
+    {7, 3, 0, 1, 0, true, false, true},       {7, 4, 0, 1, 0, true, true, true},
+    {7, 8, 0, 1, 0, true, true, true},        {7, 8, 1, 1, 0, true, false, true},
+    {7, 10, 0, 1, 0, true, true, false},      {7, 10, 1, 1, 0, false, false, false},
+    {7, 11, 1, 1, 0, true, true, true},       {7, 18, 0, 1, 0, false, false, true},
+    {10, 1, 0, 0, 0, true, false, true},      {10, 0, 0, 0, 0, true, true, true},
+    {21, 0, 0, 0, 0, false, false, true},     {21, 1, 0, 0, 0, true, true, true},
+    {27, 0, 0, 0, 0, true, false, true},      {27, 1, 0, 0, 0, true, false, true},
+    {27, 2, 0, 0, 0, true, true, true},       {33, 0, 0, 0, 0, true, false, true},
+    {33, 13, 0, 0, 0, true, false, true},     {37, 0, 0, 0, 0, true, false, true},
+    {37, 1, 0, 0, 0, true, true, true},
+};
+
+class PanelRulesTest : public PanelHarness {
+public:
+    std::vector<RigBlock> more_blocks() const override {
+        return {{BT_USB, object_index_of(BT_USB, 1)}, {BT_PROFILER, OBJ_PROFILER}};
+    }
+};
+
+TEST_F(PanelRulesTest, RightLeftAndThePageTimeOutHoldWhereThePageAndItsStateSay) {
+    start();
+    for (const RuleCase& c : kRules) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " row " + std::to_string(c.row) + ", job " +
+                     std::to_string(c.start_job) + ", stick " + std::to_string(c.stick) + ", command " +
+                     std::to_string(c.command));
+        put_param(kIdUsbStartJob, c.start_job);
+        put_param(kIdUsbStickState, c.stick);
+        put_param(kIdProfilerCommand, c.command);
+        const uint32_t at = menu_cursor_word({c.page, c.row, 0, 0});
+        EXPECT_EQ(menu_next_allowed(at), c.next ? 0xFF : 0);
+        EXPECT_EQ(menu_back_allowed(at), c.back ? 0xFF : 0);
+        EXPECT_EQ(menu_timeout_leaves_page(at), c.timeout_leaves ? 0xFF : 0);
+    }
+}
 
 class PanelTest : public PanelHarness {};
 
@@ -564,3 +738,81 @@ TEST_F(PanelTest, WrapHandlersOfTheDefaultsAndTheProfilePagesLeadToTheirPages) {
     EXPECT_EQ(at.row, 3);
     prof_store_power_on_reset();  // the profiles the wraps stored
 }
+
+namespace {
+
+// The programmer and the USB block laid out: the new-segment page and the USB menu.
+class PanelWithProgrammerTest : public PanelHarness {
+public:
+    std::vector<RigBlock> more_blocks() const override {
+        return {{BT_PROFILER, OBJ_PROFILER}, {BT_USB, object_index_of(BT_USB, 1)}};
+    }
+    void TearDown() override {
+        prof_store_power_on_reset();  // the store's memory outlives the rig
+        PanelHarness::TearDown();
+    }
+    static void put_state(uint16_t id, int16_t v) {
+        const ParamDirEntry* e = par_find(id);
+        ASSERT_NE(e, nullptr);
+        tgt_store16(par_value_address(e), static_cast<uint16_t>(v));
+    }
+};
+
+TEST_F(PanelWithProgrammerTest, TheNewSegmentPageStartsOverOnTheNextSegmentUntilAnEndClosesTheProfile) {
+    start_up();
+    const TAddr ctx = par_block_context(par_find(kIdSegmentType));
+    ASSERT_NE(ctx, 0u);
+    menu_set_cursor(27, 0, 0, 0);
+    const int32_t row = prof_create_profile(ctx);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(prof_store_header(ctx), 0);
+    menu_set_cursor(37, 0, 0, 0);
+    set_param(kIdEditSegment, 1);
+    set_param(kIdSegmentType, 3);  // a dwell
+
+    HmiCursor at{37, 3, 0, 0};
+    page_wrap_next_segment(&at, kMenuBackward);
+    EXPECT_EQ(param_int(kIdEditSegment), 1) << "backwards nothing happens";
+    page_wrap_next_segment(&at, kMenuForward);
+    EXPECT_EQ(at.page, 37);
+    EXPECT_EQ(at.row, 3);
+    EXPECT_EQ(param_int(kIdEditSegment), 2) << "the page starts over on the next segment";
+    EXPECT_EQ(prof_segment_type(ctx, 1), 3) << "stored where it stood";
+
+    set_param(kIdSegmentType, 7);  // the end
+    page_wrap_next_segment(&at, kMenuForward);
+    const HmiCursor profile_setup = stepped_from(9, 1);
+    EXPECT_EQ(at.page, profile_setup.page);
+    EXPECT_EQ(at.row, profile_setup.row);
+    EXPECT_EQ(prof_segment_type(ctx, 2), 7);
+    EXPECT_EQ(prof_segment_count(ctx), 2u) << "closed: no place for a further segment";
+    EXPECT_EQ(param_int(kIdEditSegment), 0);
+    EXPECT_EQ(param_int(par_id("PROFILER_ActivePro_132")), row) << "the new profile is selected to run";
+}
+
+TEST_F(PanelWithProgrammerTest, TheUsbMenusWrapFollowsTheSticksState) {
+    start_up();
+    // Where the wrap leads: the row after `from` of the page, for each stick state
+    // (the page's rows show by that state too).
+    struct Case {
+        int16_t state;
+        uint8_t page, from;
+    };
+    const Case cases[] = {{0, 7, 0xFF}, {2, 7, 0xFF}, {3, 7, 2}, {4, 1, 0xFF}, {5, 1, 0xFF}};
+    for (const Case& c : cases) {
+        put_state(kIdUsbStickState, c.state);
+        HmiCursor expected{c.page, c.from, 0, 0};
+        menu_step_row(&expected, kMenuForward);
+        HmiCursor at{7, 5, 0, 0};
+        page_wrap_usb(&at, kMenuForward);
+        EXPECT_EQ(at.page, expected.page) << c.state;
+        EXPECT_EQ(at.row, expected.row) << c.state;
+        if (c.state == 3) {
+            HmiCursor first{7, 0xFF, 0, 0};
+            menu_step_row(&first, kMenuForward);
+            EXPECT_NE(at.row, first.row) << "a running stick goes on after its row 2";
+        }
+    }
+}
+
+}  // namespace

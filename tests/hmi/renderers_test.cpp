@@ -151,6 +151,14 @@ TEST_F(RenderersTest, TheValueRendererCentresOnTheFontsAdvanceAndPutsTheUnitBehi
     EXPECT_TRUE(draws([&] { rend_value(on_row(0), cycle, r, kRendLeft, " s"); }, "20.0 s", 10, 20, menu_font_small));
     EXPECT_TRUE(draws([&] { rend_value(on_row(0), cycle, r, kRendCentre, " s"); }, "20.0 s", 10 + 50 - 12, 20, menu_font_small));
     EXPECT_TRUE(draws([&] { rend_value(on_row(0), {kRefLast, 0}, r, kRendCentre, " s"); }, nullptr, 0, 0, menu_font_small));
+    // A text too long for the display keeps its unit; no number ("???") shows none.
+    set_param(par_id("CYCLE_TIME_CycleTime_89"), 1e20f);
+    EXPECT_TRUE(draws([&] { rend_value(on_row(0), cycle, r, kRendLeft, " s"); }, "**** s", 10, 20, menu_font_small));
+    for (float v : {NAN, INFINITY, -INFINITY}) {
+        set_param(par_id("CYCLE_TIME_CycleTime_89"), v);
+        EXPECT_TRUE(draws([&] { rend_value(on_row(0), cycle, r, kRendLeft, " s"); }, "???", 10, 20, menu_font_small)) << v;
+    }
+    set_param(par_id("CYCLE_TIME_CycleTime_89"), 20.0f);
     // The table's renderer 1 on an item of the medium font (9 columns a character).
     menu_state.edit_value = 42;
     const uint32_t item = on_row(2);

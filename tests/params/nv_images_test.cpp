@@ -163,6 +163,30 @@ TEST_F(ImageFilesTest, ImageOperationsStayInsideTheImage) {
     EXPECT_EQ(count_of(nv_flash_image, kNvImageSize, 0xFF), kNvImageSize);
 }
 
+TEST_F(ImageFilesTest, BothImagesAre16000BytesFlashReadsItsImageAndEepromEraseFillsWith0xFF) {
+    uint16_t size = 0;
+    EXPECT_EQ(nv_eeprom_size(&size), 0);
+    EXPECT_EQ(size, 16000);
+    size = 0;
+    EXPECT_EQ(nv_flash_size(&size), 0);
+    EXPECT_EQ(size, 16000);
+
+    const uint8_t data[4] = {1, 2, 3, 4};
+    nv_flash_write(data, 15998, 2);
+    nv_flash_write(data + 2, 100, 2);
+    uint8_t buffer[6] = {9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(nv_flash_read(buffer, 99, 4), 0);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), (std::vector<uint8_t>{nv_flash_image[99], 3, 4, nv_flash_image[102], 9, 9}));
+    std::memset(buffer, 9, sizeof buffer);
+    EXPECT_EQ(nv_flash_read(buffer, 15998, 4), 0) << "a read past the end copies only what lies inside";
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 4), (std::vector<uint8_t>{1, 2, 9, 9}));
+
+    std::memset(nv_eeprom_image, 0x12, kNvImageSize);
+    nv_eeprom_erase();
+    EXPECT_EQ(count_of(nv_eeprom_image, kNvImageSize, 0xFF), kNvImageSize);
+    EXPECT_FALSE(std::filesystem::exists(nv_eeprom_file_path())) << "the EEPROM file is never written";
+}
+
 // --- default data
 
 struct DefaultDataRow {

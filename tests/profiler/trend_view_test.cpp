@@ -25,13 +25,7 @@ constexpr float kNoValue = -FLT_MAX;
 #define TST(field) offsetof(TrendViewState, field)
 
 // The device's functions with the universal input's taken out.
-const auto kWithoutInputCode = [] {
-    std::vector<FbTypeFunctions> rows(fb_device_functions, fb_device_functions + kFbTypeCount);
-    for (FbTypeFunctions& f : rows) {
-        if (f.type_id == BT_UNIVERSAL_IP) f = FbTypeFunctions{BT_UNIVERSAL_IP, nullptr, nullptr, nullptr};
-    }
-    return rows;
-}();
+const std::vector<FbTypeFunctions> kWithoutInputCode = fb_functions_without(BT_UNIVERSAL_IP);
 
 class TrendViewTest : public BlockRig {
 protected:

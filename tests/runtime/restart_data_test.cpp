@@ -319,6 +319,21 @@ refs:   Not f[22] l[22]
     EXPECT_EQ(tgt_load32(record + 12), asm_structure(program, "LONG") + 16);
 }
 
+TEST_F(RestartLoadTest, TheReadSelfDescriptionIsKeptAtByte20OfChannel0sRequestBuffer) {
+    load(kRingProgram);
+    ASSERT_EQ(save(), 1);
+    const RestartFile f = saved_file();
+    ASSERT_GT(f.ddf_length, 0u);
+
+    ASSERT_EQ(restart(), 1);
+
+    uint16_t size = 0;
+    const uint8_t* ddf = ipl_get_saved_ddf(&size);
+    EXPECT_EQ(ddf, svc_request_buffer(0) + 20);
+    ASSERT_EQ(size, f.ddf_length);
+    EXPECT_EQ(std::vector<uint8_t>(ddf, ddf + size), file_part(f, f.ddf, size));
+}
+
 TEST_F(RestartLoadTest, ListWithOnlyTheProgramRowSavesButCannotBeRestored) {
     load(".level 15\nBEG\nEND\n");
     ASSERT_EQ(save(), 1);

@@ -51,6 +51,16 @@ struct RigBlock {
     std::vector<uint32_t> open = {};
 };
 
+// The device's block functions with one type's taken out, for a test that writes that
+// block's published fields itself (install with fb_functions = rows.data()).
+inline std::vector<FbTypeFunctions> fb_functions_without(uint16_t type_id) {
+    std::vector<FbTypeFunctions> rows(fb_device_functions, fb_device_functions + kFbTypeCount);
+    for (FbTypeFunctions& f : rows) {
+        if (f.type_id == type_id) f = FbTypeFunctions{type_id, nullptr, nullptr, nullptr};
+    }
+    return rows;
+}
+
 class BlockRig : public ProgramTest {
 protected:
     void SetUp() override {

@@ -84,8 +84,17 @@ TEST_F(IncludeLayers, AnIncludeBesideTheFileCountsByWhereItLies) {
 }
 
 TEST_F(IncludeLayers, CommentsAndSystemHeadersAreNotIncludes) {
-    put("params/p.cpp", "// #include \"host/sim_io.h\"\n#include <host/sim_io.h>\n");
+    put("params/p.cpp", "// #include \"host/sim_io.h\"\n#include <cstdint>\n#include <gtest/gtest.h>\n#include <sim_io.h>\n");
     EXPECT_TRUE(check().empty());
+}
+
+// The source root is on the include path, so a project header named in angle
+// brackets is found as well as a quoted one; it counts by its name from the root.
+TEST_F(IncludeLayers, AProjectHeaderInAngleBracketsCountsLikeAQuotedOne) {
+    put("params/p.cpp", "#include <TargetWin/Runtime/k.h>\n#include <host/sim_io.h>\n");
+    const std::vector<LayerViolation> found = check();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(layer_violation_text(found[0]), "params/p.cpp:2: includes <host/sim_io.h> (layer host) from layer params");
 }
 
 TEST_F(IncludeLayers, TestsAndBenchmarksStandAboveTheLayers) {

@@ -46,16 +46,17 @@ int included_layer(const fs::path& root, const std::string& from, const std::str
     return -1;
 }
 
-// The name of a line `#include "name"` (blanks allowed around the '#'); false for
-// any other line.
-bool quoted_include(const std::string& line, std::string* name) {
+// The name of a line `#include "name"` or `#include <name>` (blanks allowed around
+// the '#'), and whether it is in angle brackets; false for any other line.
+bool include_line(const std::string& line, std::string* name, bool* angled) {
     size_t i = line.find_first_not_of(" \t");
     if (i == std::string::npos || line[i] != '#') return false;
     i = line.find_first_not_of(" \t", i + 1);
     if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
     i = line.find_first_not_of(" \t", i + 7);
-    if (i == std::string::npos || line[i] != '"') return false;
-    const size_t end = line.find('"', i + 1);
+    if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return false;
+    *angled = line[i] == '<';
+    const size_t end = line.find(*angled ? '>' : '"', i + 1);
     if (end == std::string::npos || end == i + 1) return false;
     *name = line.substr(i + 1, end - i - 1);
     return true;
@@ -64,12 +65,15 @@ bool quoted_include(const std::string& line, std::string* name) {
 void check_file(const fs::path& root, const std::string& rel, int layer, std::vector<LayerViolation>* out) {
     std::ifstream in(root / rel);
     std::string text, name;
+    bool angled = false;
     int line = 0;
     while (std::getline(in, text)) {
         ++line;
-        if (!quoted_include(text, &name)) continue;
-        const int target = included_layer(root, rel, name);
-        if (target > layer) out->push_back({rel, line, name, layer_name(layer), layer_name(target)});
+        if (!include_line(text, &name, &angled)) continue;
+        // A name in angle brackets is searched on the include path only, where the
+        // source root lies, never beside the file.
+        const int target = angled ? layer_of(normal_relative(name)) : included_layer(root, rel, name);
+        if (target > layer) out->push_back({rel, line, name, layer_name(layer), layer_name(target), angled});
     }
 }
 
@@ -112,6 +116,7 @@ std::vector<LayerViolation> layer_check(const std::string& root_text, bool* ok) 
 }
 
 std::string layer_violation_text(const LayerViolation& v) {
-    return v.file + ":" + std::to_string(v.line) + ": includes \"" + v.included + "\" (layer " + v.included_layer +
-           ") from layer " + v.file_layer;
+    const std::string name = v.angled ? "<" + v.included + ">" : "\"" + v.included + "\"";
+    return v.file + ":" + std::to_string(v.line) + ": includes " + name + " (layer " + v.included_layer + ") from layer " +
+           v.file_layer;
 }
