@@ -1,5 +1,6 @@
 #include "host/ipc_server.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -98,9 +99,25 @@ void CIpcServer::RequestThread(const std::atomic<bool>& stop) {
 
 void CIpcServer::watch_access() {
     const uint64_t now = plat::clock().monotonic_ms();
-    if (objects_.access().value() != 0 || now - last_request_ms_ < kIpcAccessStallMs) return;
+    const int free_counts = objects_.access().value();
+    if (free_counts != 0) {
+        access_seen_taken_ = false;
+        // A holder that was only slow gives back a count that was given back for it
+        // already: one count is all there may be, or two clients would meet.
+        for (int surplus = free_counts - 1; surplus > 0 && objects_.access().try_wait(); --surplus) {
+        }
+        return;
+    }
+    // The hold counts from the first look that finds it taken, or from the last
+    // request when that came later.
+    if (!access_seen_taken_) {
+        access_seen_taken_ = true;
+        access_taken_ms_ = now;
+    }
+    if (now - std::max(access_taken_ms_, last_request_ms_) < kIpcAccessStallMs) return;
     // Taken, and nobody asked anything for the whole time: its holder is gone. The
     // next give-back needs another whole stall.
+    access_seen_taken_ = false;
     last_request_ms_ = now;
     objects_.access().post();
     char text[96];

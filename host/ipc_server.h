@@ -105,6 +105,8 @@ private:
     IpcRequestCallback callback_ = nullptr;
     uint32_t access_watch_ms_ = kIpcAccessWatchMs;
     uint64_t last_request_ms_ = 0;  // request thread only
+    bool access_seen_taken_ = false;  // the last look found ".Access" taken
+    uint64_t access_taken_ms_ = 0;    // when the looks began to find it taken
     int32_t data_size_ = 0;
     std::string base_;
     IpcObjects objects_;

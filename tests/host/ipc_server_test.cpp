@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -376,6 +377,34 @@ TEST_F(IpcServerTest, AccessOfAClientThatDiedIsGivenBackAfterTenSecondsWithoutAR
     IpcObjects raw;
     ASSERT_EQ(raw.open(server.base_name()), IpcStatus::ok);
     EXPECT_EQ(raw.access().value(), 1) << "given back once: never more than one count";
+}
+
+TEST_F(IpcServerTest, AccessTakenAfterAQuietSpellIsGivenBackOnlyAfterAWholeStallOfItsOwn) {
+    plat::set_clock(&clock);
+    server.set_access_watch_ms(1);
+    start(echo_callback);
+    clock.advance_ms(3 * kIpcAccessStallMs);  // nobody asked anything meanwhile
+    ASSERT_EQ(client.hold(), IpcStatus::ok);
+    IpcClient other;
+    ASSERT_EQ(other.connect(component, static_cast<unsigned long>(getpid())), IpcStatus::ok);
+    other.set_timeouts(30, 5000);
+    int32_t result = 0;
+    EXPECT_EQ(other.request(205, 0, result), IpcStatus::busy) << "taken just now: its holder has yet to speak";
+    EXPECT_TRUE(drain_log().empty());
+
+    clock.advance_ms(kIpcAccessStallMs);
+    other.set_timeouts(5000, 5000);
+    EXPECT_EQ(other.request(205, 0, result), IpcStatus::ok);
+    EXPECT_EQ(drain_log().size(), 1u);
+    // The holder was only slow: its own give-back would leave a second count, which
+    // the server takes back, so that two clients never meet.
+    client.release();
+    IpcObjects raw;
+    ASSERT_EQ(raw.open(server.base_name()), IpcStatus::ok);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (raw.access().value() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(raw.access().value(), 1);
 }
 
 TEST_F(IpcServerTest, AccessHeldWhileRequestsComeIsNotTakenAway) {

@@ -145,6 +145,24 @@ TEST_F(InstrumentClientTool, HelpInEveryFormListsTheCommandsAndTheExitCodes) {
     }
 }
 
+TEST_F(InstrumentClientTool, StatusTellsWhatTheInstrumentIsDoingThroughBothServices) {
+    const ToolRun r = client({"--pid", "{pid}", "status"});
+    ASSERT_EQ(r.exit_code, 0) << r.both();
+    char program[128];
+    std::snprintf(program, sizeof program,
+                  "program:     Quennet, component Telvar, objects /CServerApp::Telvar.%08lX.*, data area 65536 bytes\n",
+                  static_cast<unsigned long>(program_->pid()));
+    EXPECT_EQ(r.out.rfind(program, 0), 0u) << r.out;
+    // The link of the configuration beside the program; the ready folder's program runs.
+    EXPECT_NE(r.out.find("\nservice link: 127.0.0.1:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nmode:        ONLINE (1), status "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\noverruns:    "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nstatistics:  watched level busy "), std::string::npos) << r.out;
+    // The program logs at its start that no serial line is set.
+    EXPECT_NE(r.out.find("\nlog:         "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Modbus slave silent: no Device in section SERIAL\n"), std::string::npos) << r.out;
+}
+
 TEST_F(InstrumentClientTool, OptionsMayFollowTheCommandAndTheProgramNameIgnoresCase) {
     const ToolRun r = client({"size", "--program", "quennet", "--pid", "{pid}"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
