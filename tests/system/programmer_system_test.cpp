@@ -10,13 +10,13 @@
 #include <cstring>
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "tests/support/profile_image.h"
 #include "tests/support/ready_program.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -78,18 +78,9 @@ TEST_F(ProgrammerSystemTest, AProfileInTheImageFileStartsByItsTimeOfDayAndRuns) 
     localtime_r(&now, &local);
     const int start = (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + kLeadSeconds) % 86400;
     add_profile(image, static_cast<float>(start));
-    {
-        std::ofstream out(program.folder.file("DTRimu03.bin"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        ASSERT_TRUE(out.good());
-    }
+    ASSERT_TRUE(write_bytes(program.folder.file("DTRimu03.bin"), image));
 
-    ASSERT_TRUE(program.running.start("Quennet", program.folder.path(), {})) << program.running.errors();
-    ASSERT_EQ(connect_when_ready(program.ipc, "Telvar", static_cast<unsigned long>(program.running.pid()),
-                                 ReadyProgram::kReadyMs),
-              IpcStatus::ok);
-    ASSERT_TRUE(program.service.set_identity(kModel, kOptionWords)) << program.service.error();
-    ASSERT_TRUE(program.service.load_and_start("")) << program.service.error();
+    ASSERT_NO_FATAL_FAILURE(program.start_in_folder("Quennet", "Telvar", kModel, kOptionWords));
 
     EXPECT_EQ(integer(kPrStatus), 0);
     // The clock is fitted and shows the PC's time of day; the first trend samples

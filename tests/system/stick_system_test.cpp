@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,11 +65,7 @@ TEST_F(StickSystemTest, AProjectAProfileAndTheRecordingGoToTheStickThroughTheSer
                 {{2, 0.0f, 104.0f, 0, 0.0f, 0x01, 0.0f, 0, 0.0f},
                  {3, 3.0f, 0.0f, 0, 0.0f, 0, 0.0f, 0, 0.0f},
                  {7, 1.0f, 0.0f, 0, 0.0f, 0, 0.0f, 0, 0.0f}});
-    {
-        std::ofstream out(program.folder.file("DTRimu03.bin"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        ASSERT_TRUE(out.good());
-    }
+    ASSERT_TRUE(write_bytes(program.folder.file("DTRimu03.bin"), image));
     ASSERT_NO_FATAL_FAILURE(program.start_in_folder("Quennet", "Telvar", kModel, kOptionWords));
     EXPECT_TRUE(std::filesystem::is_directory(program.folder.path() + "/stick"));
     write(kRecStart, "1");  // the recorder samples input 1 and its set point every second meanwhile
